@@ -1,0 +1,37 @@
+# The two commands of the README: `make demo` and `make test`. Each does all the set-up first.
+# Other targets: build (release), asan (sanitizer tests), fuzz, bench, format.
+
+JOBS ?= $(shell nproc)
+KZP_WERROR ?= OFF
+CONFIGURE = cmake --preset $(1) -DKZP_WERROR=$(KZP_WERROR) >/dev/null
+
+.PHONY: demo test build setup asan fuzz bench format
+
+setup:
+	@scripts/setup
+
+build: setup
+	@$(call CONFIGURE,release)
+	cmake --build --preset release -j $(JOBS)
+
+demo: build
+	scripts/demo
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+asan: setup
+	@$(call CONFIGURE,asan)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+fuzz: setup
+	@$(call CONFIGURE,fuzz)
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz
+
+bench: build
+	scripts/bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

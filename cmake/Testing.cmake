@@ -1,0 +1,24 @@
+# GoogleTest and CTest from Debian's packages; one test executable per folder of tests/.
+include(CTest)
+if(NOT BUILD_TESTING)
+  return()
+endif()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# kzp_add_test(NAME SOURCES src... LIBS lib...)
+# The executable runs with the shared data folder and a scratch folder of its own in the
+# environment, so that no test writes outside the build tree.
+function(kzp_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KZP_SHARED_DIR="${KZP_SHARED_DIR}"
+    KZP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KZP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KZP_TEST_SCRATCH=${scratch};LC_ALL=C.UTF-8")
+endfunction()
