@@ -1,9 +1,9 @@
 // The file of one hive in this process: cached reading, the inter-process lock, atomic saving.
 #include "platform/registry/HiveStore.h"
 
+#include "platform/codepage/Unicode.h"
 #include "platform/registry/AtomicFile.h"
 #include "platform/registry/HiveText.h"
-#include "platform/registry/Utf.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,6 +38,32 @@ std::string registryFolder() {
     return {};
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The whole content of an open file, with the file's status.
+bool readWhole(int fd, struct stat& status, std::string& text) {
+    if (::fstat(fd, &status) != 0) {
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+        if (got == 0) {
+            break; // shortened in place after fstat; the size differs, so it is read again
+        }
+        if (got < 0 && errno != EINTR) {
+            return false;
+        }
+        done += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    text.resize(done);
+    return true;
+}
+
 bool settledSince(const timespec& modified) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -59,7 +85,7 @@ HiveStore& HiveStore::forHive(Hive hive) {
 }
 
 HiveStore::HiveStore(Hive hive, std::string folder) : hive_(hive), folder_(std::move(folder)) {
-    const std::string base = folder_ + '/' + *toUtf8(hiveName(hive));
+    const std::string base = folder_ + '/' + utf16ToUtf8(hiveName(hive)).text;
     file_ = base + ".reg";
     lockFile_ = base + ".lock";
 }
@@ -125,61 +151,45 @@ Status HiveStore::load() {
         return failed(Status::CantRead, "no registry folder: set KZP_REGISTRY_DIR or HOME");
     }
     struct stat status {};
-    if (::stat(file_.c_str(), &status) != 0 && errno != ENOENT) {
+    const bool exists = ::stat(file_.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
         return failed(Status::CantRead,
                       "cannot examine \"" + file_ + "\": " + std::strerror(errno));
     }
-    const bool unchanged = cache_ && settled_ && status.st_dev == cached_.device &&
-                           status.st_ino == cached_.inode && status.st_size == cached_.size &&
-                           status.st_mtim.tv_sec == cached_.modified.tv_sec &&
-                           status.st_mtim.tv_nsec == cached_.modified.tv_nsec;
-    if (unchanged) {
+    if (exists && cache_ && settled_ && sameFile(status, cached_)) {
         return Status::Success;
     }
-    cache_.reset();
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         cache_ = std::make_unique<KeyNode>(std::u16string(hiveName(hive_)));
+        cachedText_.clear();
+        cached_ = {};
         settled_ = false;
         return Status::Success;
     }
     if (fd < 0) {
         return failed(Status::CantRead, "cannot open \"" + file_ + "\": " + std::strerror(errno));
     }
-    const Status parsed = parse(fd);
-    ::close(fd);
-    return parsed;
-}
-
-// Identity and content come from the same open file, which a rename cannot swap underneath.
-Status HiveStore::parse(int fd) {
-    struct stat status {};
+    // Identity and content come from the same open file, which a rename cannot swap underneath.
     std::string text;
-    bool readable = ::fstat(fd, &status) == 0;
-    if (readable) {
-        text.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t done = 0;
-        while (readable && done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            if (got == 0) {
-                break; // the file was shortened in place after fstat; take what is there
-            }
-            readable = got > 0 || errno == EINTR;
-            done += got > 0 ? static_cast<std::size_t>(got) : 0;
-        }
-        text.resize(done);
-    }
+    const bool readable = readWhole(fd, status, text);
+    ::close(fd);
     if (!readable) {
         return failed(Status::CantRead, "cannot read \"" + file_ + "\": " + std::strerror(errno));
     }
-    ParsedHive parsed = parseHiveText(text, hive_);
-    if (!parsed.root) {
-        return failed(Status::BadDatabase, "registry file \"" + file_ + "\", line " +
-                                               std::to_string(parsed.errorLine) + ": " +
-                                               parsed.error);
+    // Comparing the text is far cheaper than parsing it again while the file is not settled.
+    if (!cache_ || text != cachedText_) {
+        ParsedHive parsed = parseHiveText(text, hive_);
+        if (!parsed.root) {
+            cache_.reset();
+            return failed(Status::BadDatabase, "registry file \"" + file_ + "\", line " +
+                                                   std::to_string(parsed.errorLine) + ": " +
+                                                   parsed.error);
+        }
+        cache_ = std::move(parsed.root);
+        cachedText_ = std::move(text);
     }
-    cache_ = std::move(parsed.root);
-    cached_ = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    cached_ = status;
     settled_ = settledSince(status.st_mtim);
     return Status::Success;
 }
@@ -187,12 +197,14 @@ Status HiveStore::parse(int fd) {
 Status HiveStore::save() {
     struct stat written {};
     std::string error;
-    if (!replaceFileAtomically(file_, formatHiveText(*cache_, hive_), written, error)) {
+    std::string text = formatHiveText(*cache_, hive_);
+    if (!replaceFileAtomically(file_, text, written, error)) {
         // The file may or may not hold the edit now; the next operation reads it again.
         cache_.reset();
         return failed(Status::CantWrite, error);
     }
-    cached_ = {written.st_dev, written.st_ino, written.st_size, written.st_mtim};
+    cachedText_ = std::move(text);
+    cached_ = written;
     settled_ = false;
     return Status::Success;
 }
@@ -236,7 +248,7 @@ void HiveStore::releaseFileLock() {
 }
 
 Status HiveStore::failed(Status status, const std::string& what) {
-    error_ = toUtf16Lossy(what);
+    error_ = utf8ToUtf16(what).text;
     return status;
 }
 

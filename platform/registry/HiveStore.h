@@ -4,7 +4,7 @@
 #include "platform/registry/KeyNode.h"
 #include "platform/registry/RegistryTypes.h"
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <functional>
@@ -50,15 +50,7 @@ public:
     HiveStore(Hive hive, std::string folder);
 
 private:
-    struct FileIdentity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        timespec modified{};
-    };
-
     Status load();
-    Status parse(int fd);
     Status save();
     Status acquireFileLock();
     void releaseFileLock();
@@ -72,11 +64,12 @@ private:
     std::recursive_mutex mutex_;
     int lockDepth_ = 0;
     int lockFd_ = -1;
-    std::unique_ptr<KeyNode> cache_; // null when there is none
-    FileIdentity cached_;
+    std::unique_ptr<KeyNode> cache_; // the parsed file; null when there is none
+    std::string cachedText_;         // the text it was parsed from
+    struct stat cached_ {};          // the file it was read from: device, inode, size, mtime
     // A file changed twice within one tick of the file system's clock can keep its identity
-    // (a freed inode number is reused, same size, same mtime); the cache is trusted only when
-    // it was read well after the file's last change.
+    // (a freed inode number is reused, same size, same mtime); the identity alone is trusted
+    // only once the file was read well after its last change, else the text is compared.
     bool settled_ = false;
     std::u16string error_; // why the last failed step failed
 };

@@ -1,7 +1,7 @@
 // A hive as text in the format of the Windows registry editor's export, written in UTF-8.
 #include "platform/registry/HiveText.h"
 
-#include "platform/registry/Utf.h"
+#include "platform/codepage/Unicode.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +17,9 @@ constexpr std::size_t kLineWidth = 80;
 
 // ---- writing ----
 
+// Names and texts written are storable (isStorableName, plainText): the conversion is exact.
 std::string utf8(std::u16string_view text) {
-    return toUtf8(text).value_or(std::string());
+    return utf16ToUtf8(text).text;
 }
 
 std::string quoted(std::string_view text) {
@@ -43,7 +44,7 @@ std::optional<std::u16string> plainText(const std::vector<std::uint8_t>& data) {
     }
     const bool terminated = data[data.size() - 2] == 0 && data[data.size() - 1] == 0;
     if (!terminated || text.find_first_of(std::u16string_view(u"\0\r\n", 3)) != text.npos ||
-        !toUtf8(text)) {
+        !utf16ToUtf8(text).exact()) {
         return std::nullopt;
     }
     return text;
@@ -221,12 +222,12 @@ private:
         KeyPath names;
         for (;;) {
             const std::size_t end = path.find('\\');
-            const auto name = toUtf16(path.substr(0, end));
-            if (!name || name->empty()) {
-                error = name ? "a key name is empty" : "a key name is not valid UTF-8";
+            auto name = utf8ToUtf16(path.substr(0, end));
+            if (!name.exact() || name.text.empty()) {
+                error = name.exact() ? "a key name is empty" : "a key name is not valid UTF-8";
                 return nullptr;
             }
-            names.push_back(*name);
+            names.push_back(std::move(name.text));
             if (end == std::string_view::npos) {
                 break;
             }
@@ -246,11 +247,12 @@ private:
         for (std::size_t i = 1; i < text.size(); ++i) {
             if (text[i] == '"') {
                 text.remove_prefix(i + 1);
-                auto converted = toUtf16(raw);
-                if (!converted) {
+                auto converted = utf8ToUtf16(raw);
+                if (!converted.exact()) {
                     error = "a quoted text is not valid UTF-8";
+                    return std::nullopt;
                 }
-                return converted;
+                return std::move(converted.text);
             }
             if (text[i] == '\\') {
                 if (i + 1 == text.size() || (text[i + 1] != '\\' && text[i + 1] != '"')) {

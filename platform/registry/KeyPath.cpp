@@ -1,7 +1,7 @@
 // Key and value names as the registry compares them, key paths, and the 32-bit view.
 #include "platform/registry/KeyPath.h"
 
-#include "platform/registry/Utf.h"
+#include "platform/codepage/Unicode.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -49,7 +49,7 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
 }
 
 bool isStorableName(std::u16string_view name) {
-    return name.find_first_of(u"\r\n") == std::u16string_view::npos && toUtf8(name).has_value();
+    return name.find_first_of(u"\r\n") == std::u16string_view::npos && utf16ToUtf8(name).exact();
 }
 
 std::optional<KeyPath> parseKeyPath(std::u16string_view path) {
