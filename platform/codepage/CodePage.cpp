@@ -71,18 +71,18 @@ Converted<std::string> encodeAsciiOnly(std::u16string_view text) {
 } // namespace
 
 CodePage::CodePage(unsigned number) : number_(number), iconvName_(iconvNameOf(number)) {
-    if (iconvName_ != nullptr && threadConverter(iconvName_) == nullptr) {
+    if (iconvName_ != nullptr && threadConverter(number_, iconvName_) == nullptr) {
         iconvName_ = nullptr;
     }
 }
 
 Converted<std::u16string> CodePage::decode(std::string_view bytes) const {
-    const IconvConverter* converter = iconvName_ ? threadConverter(iconvName_) : nullptr;
+    const IconvConverter* converter = iconvName_ ? threadConverter(number_, iconvName_) : nullptr;
     return converter ? converter->decode(bytes) : decodeAsciiOnly(bytes);
 }
 
 Converted<std::string> CodePage::encode(std::u16string_view text) const {
-    const IconvConverter* converter = iconvName_ ? threadConverter(iconvName_) : nullptr;
+    const IconvConverter* converter = iconvName_ ? threadConverter(number_, iconvName_) : nullptr;
     return converter ? converter->encode(text) : encodeAsciiOnly(text);
 }
 

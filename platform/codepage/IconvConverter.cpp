@@ -47,12 +47,12 @@ std::string_view bytesOf(std::u16string_view text) {
 // Runs `descriptor` over all of `input` into `out`. Where iconv refuses the input (a sequence it
 // cannot convert, or one cut off at the end), `replacement` is written and `skipLength(rest)`
 // bytes of input are passed over (at least one), so the conversion always reaches the end.
-// Returns the number of replacements.
+// Returns the number of replacements. The descriptor must be in its initial state, and is left
+// in it: every conversion ends with a flush, which spares a reset call per string.
 template <class String, class SkipLength>
 std::size_t convertAll(iconv_t descriptor, std::string_view input, std::string_view replacement,
                        SkipLength skipLength, String& out) {
     using Unit = typename String::value_type;
-    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     // iconv's signature takes char** for its input although it never writes through it.
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -109,32 +109,35 @@ std::size_t convertAll(iconv_t descriptor, std::string_view input, std::string_v
 }
 
 // True when `byte` alone is the incomplete start of a character, not a character or an error.
+// Leaves the decoder in its initial state.
 bool leadsMultiByte(iconv_t decoder, unsigned char byte) {
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
     char input = static_cast<char>(byte);
     char* in = &input;
     std::size_t inLeft = 1;
     char16_t output[4];
     char* outPtr = reinterpret_cast<char*>(output);
     std::size_t outLeft = sizeof output;
-    return iconv(decoder, &in, &inLeft, &outPtr, &outLeft) == kIconvError && errno == EINVAL;
+    const bool incomplete =
+        iconv(decoder, &in, &inLeft, &outPtr, &outLeft) == kIconvError && errno == EINVAL;
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    return incomplete;
 }
 
 class ConverterCache {
 public:
-    const IconvConverter* find(const char* iconvName) {
-        for (const auto& [name, converter] : converters_) {
-            if (name == iconvName) {
+    const IconvConverter* find(unsigned codePage, const char* iconvName) {
+        for (const auto& [number, converter] : converters_) {
+            if (number == codePage) {
                 return converter.get();
             }
         }
-        // A name that fails to open is remembered too, so that it is not retried per string.
-        converters_.emplace_back(iconvName, IconvConverter::open(iconvName));
+        // A code page that fails to open is remembered too, so that it is not retried per string.
+        converters_.emplace_back(codePage, IconvConverter::open(iconvName));
         return converters_.back().second.get();
     }
 
 private:
-    std::vector<std::pair<std::string_view, std::unique_ptr<IconvConverter>>> converters_;
+    std::vector<std::pair<unsigned, std::unique_ptr<IconvConverter>>> converters_;
 };
 
 } // namespace
@@ -217,9 +220,9 @@ Converted<std::string> IconvConverter::encode(std::u16string_view text) const {
     return result;
 }
 
-const IconvConverter* threadConverter(const char* iconvName) {
+const IconvConverter* threadConverter(unsigned codePage, const char* iconvName) {
     thread_local ConverterCache cache;
-    return cache.find(iconvName);
+    return cache.find(codePage, iconvName);
 }
 
 } // namespace platform

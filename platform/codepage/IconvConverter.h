@@ -40,8 +40,9 @@ private:
     std::array<bool, 256> leadsMultiByte_{};
 };
 
-// The calling thread's converter for `iconvName`, opened on first use and kept until the thread
-// ends; nullptr when it cannot be opened. `iconvName` must outlive the thread (a literal).
-const IconvConverter* threadConverter(const char* iconvName);
+// The calling thread's converter for the Windows code page `codePage`, which iconv calls
+// `iconvName`; opened on first use and kept until the thread ends. nullptr when it cannot be
+// opened.
+const IconvConverter* threadConverter(unsigned codePage, const char* iconvName);
 
 } // namespace platform
