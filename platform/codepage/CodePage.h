@@ -14,9 +14,10 @@ namespace platform {
 // 54936 (GB18030). Any other number, or a code page that this system's iconv lacks, is not
 // available.
 //
-// The mappings are glibc's. 936 is glibc's GBK, which, like Windows, maps 0x80 to the euro
-// sign; byte values that a table leaves undefined (0x81 in 1252, 0xFF in 936) are invalid, not
-// passed through as C1 controls.
+// The mappings are glibc's. 936 is glibc's GBK (its CP936 is an alias), which, like Windows,
+// maps 0x80 to the euro sign; 950 is glibc's Big5 and lacks Microsoft's additions (the euro at
+// 0xA3E1). Byte values that a table leaves undefined (0x81 in 1252, 0xFF in 936) are invalid,
+// not passed through as C1 controls as Windows does.
 //
 // A value is small and immutable, and may be shared between threads: the iconv descriptors
 // behind it are opened once per thread and code page and reused. Constructing one costs a table

@@ -74,6 +74,7 @@ const EncodeCase kLossyEncodeCases[] = {
      u"x",
      "?x", 1},
     {"936 lone low surrogate at the end", 936, u"x\xDE00", "x?", 1},
+    {"936 high surrogate cut off at the end", 936, u"x\xD83D", "x?", 1},
     {"1252 chinese", 1252, u"剖面", "??", 2},
     {"1252 keeps what it can", 1252, u"Ä剖Ö", "\xC4?\xD6", 1},
     {"20127 ascii only", 20127, u"café", "caf?", 1},
