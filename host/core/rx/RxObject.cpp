@@ -1,0 +1,18 @@
+// The root run-time class.
+#include "host/core/rx/RxObject.h"
+
+#include "host/core/rx/RxClass.h"
+
+AcRxClass* AcRxObject::desc() {
+    static AcRxClass* const cls = rx::builtInClass(u"AcRxObject", nullptr, {});
+    return cls;
+}
+
+AcRxClass* AcRxObject::isA() const {
+    return desc();
+}
+
+bool AcRxObject::isKindOf(const AcRxClass* cls) const {
+    const AcRxClass* mine = isA();
+    return mine != nullptr && mine->isDerivedFrom(cls);
+}
