@@ -1,0 +1,12 @@
+# Runs the sample's script into a scratch file and compares it byte for byte with the committed one.
+get_filename_component(out_dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${out_dir}")
+execute_process(COMMAND /usr/bin/python3 "${SCRIPT}" "${HEIGHTS}" -o "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_volcano.py failed (${rc})")
+endif()
+file(SHA256 "${OUT}" made)
+file(SHA256 "${COMMITTED}" committed)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "samples/volcano.dxf differs from what make_volcano.py makes now: ${OUT}")
+endif()
