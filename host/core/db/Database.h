@@ -1,0 +1,188 @@
+// AcDbDatabase: one drawing's objects, symbol tables, header variables and extents.
+#pragma once
+
+#include "host/core/db/Enums.h"
+#include "host/core/db/Handle.h"
+#include "host/core/db/ObjectId.h"
+#include "host/core/ge/Point3d.h"
+#include "host/core/rx/ErrorStatus.h"
+#include "host/core/rx/RxMembers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class AcDbObject;
+class AcDbEntity;
+class AcDbBlockTable;
+class AcDbLayerTable;
+class AcDbLinetypeTable;
+class AcDbTextStyleTable;
+class AcDbSymbolTable;
+namespace db {
+class HeaderVariables;
+class KeptObject;
+class SpatialIndex;
+struct ObjectStub;
+} // namespace db
+
+// The database owns every resident object through its stub (see ObjectId.h); stubs are
+// never freed before the database, so ids stay valid for its life. See README.md for the
+// open/close discipline, ids and handles, and the write guard.
+class AcDbDatabase : public rx::Members<AcDbDatabase, AcRxObject> {
+public:
+    static constexpr std::u16string_view kClassName = u"AcDbDatabase";
+
+    // Asked before any object of the database is opened for write and before anything is
+    // added to it; a status other than eOk refuses the write with that status (the document
+    // layer answers eLockViolation while the document is not locked for write).
+    using WriteGuard = std::function<Acad::ErrorStatus()>;
+
+    // The symbol tables always exist. buildDefaultDrawing adds what every drawing has: layer
+    // "0", linetypes "ByBlock", "ByLayer" and "Continuous", text style "Standard", and the
+    // blocks "*Model_Space" and "*Paper_Space". A reader that fills the database from a file
+    // builds none of them and adds them as it reads them.
+    explicit AcDbDatabase(bool buildDefaultDrawing = true);
+    ~AcDbDatabase() override;
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    // Opens a symbol table (as acdbOpenObject would).
+    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) {
+        return getSymbolTable(table, mode);
+    }
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) {
+        return getSymbolTable(table, mode);
+    }
+    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode) {
+        return getSymbolTable(table, mode);
+    }
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode) {
+        return getSymbolTable(table, mode);
+    }
+
+    AcDbObjectId blockTableId() const { return blockTable_; }
+    AcDbObjectId layerTableId() const { return layerTable_; }
+    AcDbObjectId textStyleTableId() const { return textStyleTable_; }
+    AcDbObjectId linetypeTableId() const { return linetypeTable_; }
+    // The named records (null ids while the database has none of that name).
+    AcDbObjectId modelSpaceId() const;
+    AcDbObjectId paperSpaceId() const;
+    AcDbObjectId layerZero() const;
+    AcDbObjectId byLayerLinetype() const;
+    AcDbObjectId byBlockLinetype() const;
+    AcDbObjectId continuousLinetype() const;
+    // The current layer and text style ($CLAYER, $TEXTSTYLE): layer "0" and "Standard"
+    // unless set.
+    AcDbObjectId clayer() const;
+    Acad::ErrorStatus setClayer(AcDbObjectId layer);
+    AcDbObjectId textstyle() const;
+    Acad::ErrorStatus setTextstyle(AcDbObjectId style);
+
+    // The id of the object with that handle. eUnknownHandle when there is none (an id is never
+    // made up for an unknown handle: createIfNotFound is ignored).
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound,
+                                      const AcDbHandle& handle) const;
+    // The next handle to be given out ($HANDSEED); above every handle in use or reserved.
+    AcDbHandle handseed() const { return handseed_; }
+    // Raises the seed (a lower value is ignored: handles are never given out twice).
+    void setHandseed(const AcDbHandle& seed);
+
+    // Drawing extents ($EXTMIN, $EXTMAX). updateExt recomputes them from the entities of model
+    // space that are not erased; with none, extmin is (1e20, 1e20, 1e20) and extmax its
+    // negative, as the CAD program leaves an empty drawing.
+    const AcGePoint3d& extmin() const { return extmin_; }
+    const AcGePoint3d& extmax() const { return extmax_; }
+    void setExtmin(const AcGePoint3d& point) { extmin_ = point; }
+    void setExtmax(const AcGePoint3d& point) { extmax_ = point; }
+    Acad::ErrorStatus updateExt(bool doBestFit = false);
+
+    // How many opens are not closed yet (each reader counts, the writer counts once).
+    std::size_t numOpenObjects() const { return openCount_; }
+    // Replaces the write guard; an empty function allows every write.
+    void setWriteGuard(WriteGuard guard) { writeGuard_ = std::move(guard); }
+    // eOk when a write may start now.
+    Acad::ErrorStatus checkWrite() const;
+
+    // Host side (the DXF layer). Adds a closed object read from a file. handle 0 takes a new
+    // one; a handle in use gives eDuplicateKey (the caller picks another or 0). The owner
+    // decides where it goes: an entity under a block record is appended to it, a record under
+    // a symbol table is added to it (eDuplicateKey for a name in use), an object under a
+    // db::KeptObject becomes its child, and an object without an owner goes to the OBJECTS
+    // section (objects()). The spatial index is rebuilt in one pass at the next query.
+    Acad::ErrorStatus addObject(std::unique_ptr<AcDbObject> object, AcDbObjectId owner,
+                                AcDbHandle handle, AcDbObjectId* id = nullptr);
+    // Adds a table the host does not interpret (VPORT, VIEW, ...), in file order.
+    Acad::ErrorStatus addKeptTable(std::unique_ptr<db::KeptObject> table, AcDbHandle handle,
+                                   AcDbObjectId* id = nullptr);
+    // Gives an object its handle from the file (a symbol table, a record built by default);
+    // eDuplicateKey when another object holds it.
+    Acad::ErrorStatus setObjectHandle(AcDbObjectId id, AcDbHandle handle);
+    // Keeps a handle of a record that is not an object (a VERTEX, an ATTRIB, a SEQEND) from
+    // being given out: raises the seed above it.
+    void reserveHandle(AcDbHandle handle);
+    const std::vector<AcDbObjectId>& objects() const { return objects_; }
+    const std::vector<AcDbObjectId>& keptTables() const { return keptTables_; }
+    db::HeaderVariables& headerVariables() { return *headerVariables_; }
+    const db::HeaderVariables& headerVariables() const { return *headerVariables_; }
+
+    // Host side. The index of model space's entities by plan box; rebuilt in one pass
+    // (packed) when objects were added through addObject since the last query.
+    const db::SpatialIndex& spatialIndex() const;
+    void rebuildSpatialIndex() const;
+    // Host side. The object of a stub without opening it (for the database's own bookkeeping
+    // and for symbol tables resolving their records).
+    static AcDbObject* peek(AcDbObjectId id);
+
+private:
+    friend class AcDbObject;
+    friend class AcDbSymbolTable;
+    friend class AcDbBlockTableRecord;
+    friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id,
+                                            AcDb::OpenMode mode, bool openErased);
+
+    Acad::ErrorStatus open(db::ObjectStub& stub, AcDb::OpenMode mode, bool openErased);
+    Acad::ErrorStatus close(db::ObjectStub& stub);
+    Acad::ErrorStatus upgrade(db::ObjectStub& stub);
+    Acad::ErrorStatus setErased(db::ObjectStub& stub, bool erased);
+    // Makes object resident with handle (0: a new one); returns its stub.
+    db::ObjectStub* adopt(std::unique_ptr<AcDbObject> object, AcDbHandle handle);
+    Acad::ErrorStatus appendEntity(AcDbBlockTableRecord& block, AcDbObjectId& id,
+                                   AcDbEntity* entity);
+    Acad::ErrorStatus addRecord(AcDbSymbolTable& table, AcDbObjectId& id,
+                                std::unique_ptr<AcDbObject> record, bool leaveOpen);
+    void entityChanged(db::ObjectStub& stub);
+    bool inModelSpace(const db::ObjectStub& stub) const;
+    AcDbObjectId findRecord(AcDbObjectId table, std::u16string_view name) const;
+    void buildDefaultDrawing();
+
+    std::vector<std::unique_ptr<db::ObjectStub>> stubs_;
+    std::unordered_map<AcDbHandle, db::ObjectStub*> byHandle_;
+    AcDbHandle handseed_{1};
+    std::uint64_t nextOrder_ = 0;
+    std::size_t openCount_ = 0;
+    WriteGuard writeGuard_;
+
+    AcDbObjectId blockTable_;
+    AcDbObjectId layerTable_;
+    AcDbObjectId textStyleTable_;
+    AcDbObjectId linetypeTable_;
+    AcDbObjectId clayer_;
+    AcDbObjectId textstyle_;
+    std::vector<AcDbObjectId> objects_;
+    std::vector<AcDbObjectId> keptTables_;
+    std::unique_ptr<db::HeaderVariables> headerVariables_;
+    AcGePoint3d extmin_{1e20, 1e20, 1e20};
+    AcGePoint3d extmax_{-1e20, -1e20, -1e20};
+
+    mutable std::unique_ptr<db::SpatialIndex> spatialIndex_;
+    mutable bool spatialIndexStale_ = false;
+};

@@ -1,0 +1,39 @@
+// db::KeptEntity: an entity of a kind the host does not interpret, kept exactly as read.
+#pragma once
+
+#include "host/core/db/DxfTag.h"
+#include "host/core/db/Entity.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// 3DFACE, DIMENSION, HATCH, LEADER, a polyface mesh, ...: its record name and every group of
+// it are in keptTags(), in file order; the records that follow it (VERTEX ... SEQEND of a mesh)
+// in followers(). The common entity groups may also be interpreted (layer, colour), so that
+// layer filters and the display see them. It has no geometry: no extents, no intersections;
+// transformBy gives eNotApplicable.
+class KeptEntity : public rx::Members<KeptEntity, AcDbEntity> {
+public:
+    static constexpr std::u16string_view kClassName = u"KeptEntity";
+
+    KeptEntity() = default;
+    explicit KeptEntity(std::u16string_view dxfName) : dxfName_(dxfName) {}
+
+    const std::u16string& dxfName() const { return dxfName_; }
+    void setDxfName(std::u16string_view name) { dxfName_ = name; }
+    const std::vector<SubRecord>& followers() const { return followers_; }
+    std::vector<SubRecord>& followers() { return followers_; }
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+    void accept(EntityVisitor& visitor) const override;
+
+private:
+    std::u16string dxfName_;
+    std::vector<SubRecord> followers_;
+};
+
+} // namespace db
