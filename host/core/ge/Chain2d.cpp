@@ -2,6 +2,7 @@
 #include "host/core/ge/Chain2d.h"
 
 #include "host/core/ge/BulgeArc2d.h"
+#include "host/core/ge/CircArc3d.h"
 
 #include <iterator>
 
@@ -51,15 +52,24 @@ Box2d Chain2d::planeExtents() const {
 
 Box3d Chain2d::extents() const {
     Box3d box;
-    const Box2d plan = planeExtents();
-    if (plan.isEmpty()) {
+    if (plane_.isWorldXY()) {
+        const Box2d plan = planeExtents();
+        if (!plan.isEmpty()) {
+            box.add(toWorld(plan.min));
+            box.add(toWorld(plan.max));
+        }
         return box;
     }
-    // A box of the plane maps to a parallelogram: its four corners bound it exactly.
-    box.add(toWorld(plan.min));
-    box.add(toWorld(plan.max));
-    box.add(toWorld(AcGePoint2d(plan.min.x, plan.max.y)));
-    box.add(toWorld(AcGePoint2d(plan.max.x, plan.min.y)));
+    // In a tilted plane the world extremes of an arc are not those of its plane box.
+    for (const AcGePoint2d& v : vertices_) {
+        box.add(toWorld(v));
+    }
+    for (std::size_t i = 0; hasBulges() && i < numPieces(); ++i) {
+        const Piece2d p = piece(i);
+        if (const auto arc = bulgeArc(p.from, p.to, p.bulge, plane_)) {
+            box.add(arc->extents());
+        }
+    }
     return box;
 }
 
