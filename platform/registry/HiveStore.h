@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>

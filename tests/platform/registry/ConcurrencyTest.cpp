@@ -23,14 +23,17 @@ TEST_F(ConcurrencyTest, TwoWritersAndAReaderLoseNothing) {
     const auto out = [&](const char* name) {
         return folder_.parent_path() / (folder_.filename().string() + name);
     };
-    const pid_t reader = startWorker({"reader", std::to_string(2 * kRounds)}, out(".reader"));
+    const auto stop = out(".stop");
+    std::filesystem::remove(stop);
+    const pid_t reader = startWorker({"reader", std::to_string(2 * kRounds), stop}, out(".reader"));
     const pid_t first = startWorker({"writer", "1", std::to_string(kRounds)}, out(".w1"));
     const pid_t second = startWorker({"writer", "2", std::to_string(kRounds)}, out(".w2"));
     EXPECT_EQ(waitWorker(first), 0);
     EXPECT_EQ(waitWorker(second), 0);
+    writeFile(stop, "");
     EXPECT_EQ(waitWorker(reader), 0);
     const std::string readerSays = readFile(out(".reader"));
-    EXPECT_NE(readerSays.find(" failures=0\n"), std::string::npos) << readerSays;
+    EXPECT_NE(readerSays.find(" failures=0 "), std::string::npos) << readerSays;
     EXPECT_EQ(readerSays.find("reads=0 "), std::string::npos) << readerSays;
 
     const auto opened = RegKey::open(Hive::CurrentUser, u"Software\\Stress", Access::Read);

@@ -3,7 +3,9 @@
 #include "RegistryFixture.h"
 #include "platform/codepage/Unicode.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,13 +256,18 @@ TEST_F(HiveFileTest, ReadsSeeChangesMadeByOthers) {
     EXPECT_EQ(key.queryValue(u"counter", nullptr, &counter, &size), Status::Success);
     EXPECT_EQ(counter, 1u);
 
-    // Rewritten in place at once: same inode, same size, quite possibly the same mtime.
+    // Rewritten in place within the same tick of the file system's clock: same inode, same
+    // size, same mtime; only the content tells.
     const std::string file = hiveFile(Hive::CurrentUser).string();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     std::string text = readFile(file);
     const std::size_t at = text.find("dword:00000001");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 14, "dword:00000002");
     writeFile(file, text);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     EXPECT_EQ(key.queryValue(u"counter", nullptr, &counter, &size), Status::Success);
     EXPECT_EQ(counter, 2u);
 

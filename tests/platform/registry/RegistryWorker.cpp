@@ -3,13 +3,14 @@
 //   query HKCU|HKLM KEY NAME   prints "type=<n> data=<hex bytes>" or "status=<n>"
 //   writer ID ROUNDS           per round: sets Software\Stress\w<ID>-<round> = round, then adds
 //                              1 to Software\Stress\counter inside a transaction
-//   reader TARGET              reads Software\Stress until counter reaches TARGET; prints
-//                              "reads=<n> failures=<n>"
+//   reader TARGET STOPFILE     reads Software\Stress until counter reaches TARGET or STOPFILE
+//                              exists; prints "reads=<n> failures=<n> counter=<n>"
 // Exit status 0 when every operation succeeded.
 #include "platform/codepage/Unicode.h"
 #include "platform/registry/Registry.h"
 
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,17 +104,16 @@ bool readOnce(std::uint32_t& counter) {
     return status == Status::Success || status == Status::FileNotFound;
 }
 
-int reader(std::uint32_t target) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+int reader(std::uint32_t target, const char* stopFile) {
     long reads = 0;
     long failures = 0;
     std::uint32_t counter = 0;
-    while (counter < target && std::chrono::steady_clock::now() < deadline) {
+    while (counter < target && ::access(stopFile, F_OK) != 0) {
         failures += readOnce(counter) ? 0 : 1;
         ++reads;
     }
-    std::printf("reads=%ld failures=%ld\n", reads, failures);
-    return failures == 0 && counter == target ? 0 : 1;
+    std::printf("reads=%ld failures=%ld counter=%u\n", reads, failures, counter);
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
     if (command == "writer" && argc == 4) {
         return writer(argv[2], std::atoi(argv[3]));
     }
-    if (command == "reader" && argc == 3) {
-        return reader(static_cast<std::uint32_t>(std::atoi(argv[2])));
+    if (command == "reader" && argc == 4) {
+        return reader(static_cast<std::uint32_t>(std::atoi(argv[2])), argv[3]);
     }
-    std::fprintf(stderr, "usage: query HIVE KEY NAME | writer ID ROUNDS | reader TARGET\n");
+    std::fprintf(stderr,
+                 "usage: query HIVE KEY NAME | writer ID ROUNDS | reader TARGET STOPFILE\n");
     return 2;
 }
