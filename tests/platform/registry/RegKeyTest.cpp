@@ -207,8 +207,27 @@ TEST_F(RegKeyTest, MalformedPathsAndNames) {
 TEST_F(RegKeyTest, TheThirtyTwoBitViewLivesBelowWow6432Node) {
     constexpr std::u16string_view kApplication =
         u"SOFTWARE\\Autodesk\\AutoCAD\\R18.2\\ACAD-A001:804\\Applications\\KZP";
-    const RegKey kzp = createKey(Hive::LocalMachine, kApplication, View::Bits32);
-    ASSERT_EQ(setDword(kzp, u"LOADCTRLS", 2), Status::Success);
+    const auto kzp =
+        RegKey::create(Hive::LocalMachine, kApplication, Access::SetValue, View::Bits32);
+    ASSERT_EQ(kzp.status, Status::Success);
+    ASSERT_EQ(setDword(kzp.key, u"LOADCTRLS", 2), Status::Success);
+    const auto loader = utf16Bytes(u"D:\\Tools\\vexa1030.arx", true);
+    ASSERT_EQ(kzp.key.setValue(u"LOADER", REG_SZ, loader.data(), loader.size()), Status::Success);
+
+    // What the host reads at start-up: the subkeys of Applications and their values.
+    const auto applications = RegKey::open(
+        Hive::LocalMachine, u"SOFTWARE\\Autodesk\\AutoCAD\\R18.2\\ACAD-A001:804\\Applications",
+        Access::Read, View::Bits32);
+    ASSERT_EQ(applications.status, Status::Success);
+    EXPECT_EQ(subKeyNames(applications.key), std::vector<std::u16string>{u"KZP"});
+    const auto application = RegKey::open(applications.key, u"KZP", Access::Read);
+    const ValueEntry loadCtrls = application.key.enumValue(0);
+    const ValueEntry loaderEntry = application.key.enumValue(1);
+    EXPECT_EQ(loadCtrls.name, u"LOADCTRLS");
+    EXPECT_EQ(loadCtrls.data, (std::vector<std::uint8_t>{2, 0, 0, 0}));
+    EXPECT_EQ(loaderEntry.name, u"LOADER");
+    EXPECT_EQ(loaderEntry.type, REG_SZ);
+    EXPECT_EQ(loaderEntry.data, loader);
 
     const auto native = [&](std::u16string_view path) {
         return RegKey::open(Hive::LocalMachine, path, Access::Read).status;
