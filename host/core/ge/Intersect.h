@@ -36,12 +36,16 @@ namespace ge {
 //
 // Special cases:
 // - Tangency: a segment that touches a circle or ellipse (closest approach within tol) gives
-//   one point, the point of closest approach on the curve; a NURBS touching gives its point of
-//   contact.
-// - Overlap: where a straight piece runs along the segment (both ends of the piece's part
-//   within tol of the segment's line), the two end points of the overlapping part are
-//   reported (one point when the overlap is shorter than tol). An arc cannot overlap a
-//   segment and gives its crossings.
+//   one point, the point of closest approach on the curve. On a NURBS, crossings joined by a
+//   stretch of curve that stays within tol of the segment are one touch, reported once (at
+//   survey coordinates a "tangent" line is tangent only to rounding and may cross twice, a
+//   hair apart).
+// - Overlap: where a straight piece runs along the segment (both ends of the piece, or both
+//   ends of the segment, within tol of the other's line), the two end points of the
+//   overlapping part are reported (one point when the overlap is shorter than tol); for a
+//   NURBS, the ends of the stretch covered by whole knot spans lying along the segment (these
+//   two lie on the segment, within tol of the curve). An arc cannot overlap a segment and
+//   gives its crossings.
 // - A zero-length segment (ends within tol) is a point: it is reported, as the nearest point
 //   of the curve, when the curve passes within tol of it.
 // - Zero-length pieces of a chain are points and are reported when they lie on the segment

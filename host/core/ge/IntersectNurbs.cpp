@@ -22,6 +22,14 @@ struct Pending {
     int depth;
 };
 
+// A point where the curve meets the segment: its curve parameter, its position relative to the
+// base point, its distance from the segment's line.
+struct Found {
+    double u;
+    AcGePoint3d point;
+    double off;
+};
+
 // A stretch of the query parameter along which the curve runs within kTol of the segment.
 struct Overlap {
     double lo;
@@ -49,8 +57,10 @@ public:
                 continue;
             }
             spanToBezier(curve_, k, base_, span_, scratch_);
-            subdivide(out);
+            span_k_ = k;
+            subdivide();
         }
+        emitFound(out);
         emitOverlaps(out);
     }
 
@@ -64,7 +74,7 @@ private:
         return q_.hits(hull);
     }
 
-    void subdivide(std::vector<AcGePoint3d>& out) {
+    void subdivide() {
         stackPoints_.assign(span_.begin(), span_.end());
         stack_.assign(1, Pending{0, 0.0, 1.0, 0});
         while (!stack_.empty()) {
@@ -78,7 +88,7 @@ private:
             }
             const double flatness = bezierFlatness(cur_);
             if (flatness <= kTol || piece.depth >= kMaxDepth) {
-                leaf(piece, flatness, out);
+                leaf(piece, flatness);
                 continue;
             }
             splitBezier(cur_, 0.5, left_, right_);
@@ -94,10 +104,12 @@ private:
     }
 
     // A piece within `flatness` of its chord whose hull the segment passes near.
-    void leaf(const Pending& piece, double flatness, std::vector<AcGePoint3d>& out) {
+    void leaf(const Pending& piece, double flatness) {
         const AcGePoint3d a = AcGePoint3d::kOrigin + cur_.front().projected();
         const AcGePoint3d b = AcGePoint3d::kOrigin + cur_.back().projected();
-        if (q_.len > kTol && alongQuery()) {
+        // A whole span along the segment is an overlap; a piece of a curved span that comes
+        // within kTol of it is a touch, found by Newton below.
+        if (piece.depth == 0 && q_.len > kTol && alongQuery()) {
             addOverlap(a, b);
             return;
         }
@@ -105,10 +117,11 @@ private:
         if ((q_.p0 + q_.d * t).distanceTo(a + (b - a) * u) > flatness + kTol) {
             return;
         }
-        const double width = piece.s1 - piece.s0;
-        const double lo = std::max(0.0, piece.s0 - width);
-        const double hi = std::min(1.0, piece.s1 + width);
-        double s = refine(piece.s0 + u * width, lo, hi, nullptr);
+        // Newton may leave the piece for the whole span: from a leaf this small it converges
+        // to the crossing at hand, and along a tangency it walks to the point of contact.
+        const double lo = 0.0;
+        const double hi = 1.0;
+        double s = refine(piece.s0 + u * (piece.s1 - piece.s0), lo, hi, nullptr);
         AcGeVector3d c = bezierPoint(span_, s, scratch_);
         const double along = q_.len2 > 0.0 ? (c - q_.p0.asVector()).dotProduct(q_.d) / q_.len2 : 0;
         if (along < 0.0 || along > 1.0) {
@@ -120,8 +133,47 @@ private:
         }
         const AcGePoint3d onCurve = AcGePoint3d::kOrigin + c;
         if (kernel::nearStraight(onCurve, q_.p0, q_.p1)) {
-            out.push_back(base_ + c);
+            const double a = curve_.knotAt(span_k_);
+            const double b = curve_.knotAt(span_k_ + 1);
+            found_.push_back({a + s * (b - a), onCurve, offLine(onCurve)});
         }
+    }
+
+    double offLine(const AcGePoint3d& p) const {
+        return q_.len2 > 0.0 ? kernel::offLine(p - q_.p0, q_.d, q_.len2) : p.distanceTo(q_.p0);
+    }
+
+    // Crossings joined by a stretch of curve that stays within kTol of the segment are one
+    // touch (a line tangent to the curve up to rounding crosses it twice, a hair apart):
+    // keep the point of the stretch nearest the segment's line.
+    void emitFound(std::vector<AcGePoint3d>& out) {
+        std::sort(found_.begin(), found_.end(),
+                  [](const Found& a, const Found& b) { return a.u < b.u; });
+        std::size_t kept = 0;
+        for (const Found& f : found_) {
+            if (kept > 0 && joined(found_[kept - 1].u, f.u)) {
+                if (f.off < found_[kept - 1].off) {
+                    found_[kept - 1] = f;
+                }
+            } else {
+                found_[kept++] = f;
+            }
+        }
+        found_.resize(kept);
+        for (const Found& f : found_) {
+            out.push_back(base_ + f.point.asVector());
+        }
+    }
+
+    bool joined(double u0, double u1) const {
+        for (const double f : {0.25, 0.5, 0.75}) {
+            const AcGePoint3d p =
+                AcGePoint3d::kOrigin + (curve_.evalPoint(u0 + f * (u1 - u0)) - base_);
+            if (!kernel::nearStraight(p, q_.p0, q_.p1)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool alongQuery() const {
@@ -159,7 +211,8 @@ private:
                 break;
             }
             const double next = std::clamp(s - r.dotProduct(j) / jj, lo, hi);
-            const double moved = std::abs(next - s) * std::sqrt(jj);
+            // Movement along the curve: the normal part j vanishes at a tangency.
+            const double moved = std::abs(next - s) * deriv.length();
             s = next;
             if (moved <= 1e-13) {
                 break;
@@ -202,6 +255,8 @@ private:
     std::vector<Homogeneous> stackPoints_;
     std::vector<Pending> stack_;
     std::vector<Overlap> overlaps_;
+    std::vector<Found> found_;
+    int span_k_ = 0;
 };
 
 } // namespace

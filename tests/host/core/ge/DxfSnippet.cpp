@@ -20,13 +20,12 @@ std::string trim(const std::string& s) {
 std::vector<AcGePoint3d> points(const Entity& e, int xCode) {
     std::vector<AcGePoint3d> out;
     for (const Group& g : e.groups) {
-        const double v = std::stod(g.value.empty() ? "0" : g.value);
         if (g.code == xCode) {
-            out.push_back({v, 0.0, 0.0});
+            out.push_back({std::stod(g.value), 0.0, 0.0});
         } else if (g.code == xCode + 10 && !out.empty()) {
-            out.back().y = v;
+            out.back().y = std::stod(g.value);
         } else if (g.code == xCode + 20 && !out.empty()) {
-            out.back().z = v;
+            out.back().z = std::stod(g.value);
         }
     }
     return out;
@@ -118,7 +117,9 @@ ge::Chain2d lwpolyline(const Entity& e) {
     std::vector<double> bulges;
     AcGeVector3d normal = AcGeVector3d::kZAxis;
     for (const Group& g : e.groups) {
-        const double v = std::stod(g.value.empty() ? "0" : g.value);
+        const bool numeric =
+            g.code == 10 || g.code == 20 || g.code == 42 || (g.code >= 210 && g.code <= 230);
+        const double v = numeric ? std::stod(g.value) : 0.0;
         switch (g.code) {
         case 10:
             vertices.push_back({v, 0.0});
