@@ -23,6 +23,8 @@ class AcDbLayerTable;
 class AcDbLinetypeTable;
 class AcDbTextStyleTable;
 class AcDbSymbolTable;
+class AcDbSymbolTableRecord;
+class AcDbBlockTableRecord;
 namespace db {
 class HeaderVariables;
 class KeptObject;
@@ -127,8 +129,9 @@ public:
     // eDuplicateKey when another object holds it.
     Acad::ErrorStatus setObjectHandle(AcDbObjectId id, AcDbHandle handle);
     // Keeps a handle of a record that is not an object (a VERTEX, an ATTRIB, a SEQEND) from
-    // being given out: raises the seed above it.
-    void reserveHandle(AcDbHandle handle);
+    // being given out: raises the seed above it. eDuplicateKey when an object holds it (the
+    // database does not remember reserved handles: the reader keeps those unique itself).
+    Acad::ErrorStatus reserveHandle(AcDbHandle handle);
     const std::vector<AcDbObjectId>& objects() const { return objects_; }
     const std::vector<AcDbObjectId>& keptTables() const { return keptTables_; }
     db::HeaderVariables& headerVariables() { return *headerVariables_; }
@@ -141,6 +144,10 @@ public:
     // Host side. The object of a stub without opening it (for the database's own bookkeeping
     // and for symbol tables resolving their records).
     static AcDbObject* peek(AcDbObjectId id);
+    // The handle of a resident object. Objects that were made without one (the tables of a
+    // database built for reading, when the file names none) get the next one when first
+    // asked.
+    AcDbHandle handleOf(db::ObjectStub& stub);
 
 private:
     friend class AcDbObject;
@@ -153,14 +160,22 @@ private:
     Acad::ErrorStatus close(db::ObjectStub& stub);
     Acad::ErrorStatus upgrade(db::ObjectStub& stub);
     Acad::ErrorStatus setErased(db::ObjectStub& stub, bool erased);
-    // Makes object resident with handle (0: a new one); returns its stub.
-    db::ObjectStub* adopt(std::unique_ptr<AcDbObject> object, AcDbHandle handle);
+    // Makes object resident with handle (0: the next one, or none when !giveHandle).
+    db::ObjectStub* adopt(std::unique_ptr<AcDbObject> object, AcDbHandle handle,
+                          bool giveHandle = true);
     Acad::ErrorStatus appendEntity(AcDbBlockTableRecord& block, AcDbObjectId& id,
                                    AcDbEntity* entity);
+    // Whether object may join table (class, name, name free).
+    Acad::ErrorStatus checkRecord(const AcDbSymbolTable& table, const AcDbObject& object) const;
     Acad::ErrorStatus addRecord(AcDbSymbolTable& table, AcDbObjectId& id,
-                                std::unique_ptr<AcDbObject> record, bool leaveOpen);
+                                std::unique_ptr<AcDbObject> record, AcDbHandle handle,
+                                bool leaveOpen);
+    Acad::ErrorStatus addTableRecord(AcDbSymbolTable& table, AcDbObjectId& id,
+                                     AcDbSymbolTableRecord* record);
     void entityChanged(db::ObjectStub& stub);
+    void unindex(db::ObjectStub& stub);
     bool inModelSpace(const db::ObjectStub& stub) const;
+    bool isPermanent(const db::ObjectStub& stub) const;
     AcDbObjectId findRecord(AcDbObjectId table, std::u16string_view name) const;
     void buildDefaultDrawing();
 
@@ -175,6 +190,7 @@ private:
     AcDbObjectId layerTable_;
     AcDbObjectId textStyleTable_;
     AcDbObjectId linetypeTable_;
+    mutable AcDbObjectId modelSpace_;
     AcDbObjectId clayer_;
     AcDbObjectId textstyle_;
     std::vector<AcDbObjectId> objects_;

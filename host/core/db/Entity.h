@@ -77,6 +77,10 @@ public:
                                     AcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
                                     Adesk::GsMarker otherMarker = 0) const;
 
+    // Gives the entity what it lacks of the database's defaults: layer "0", linetype ByLayer
+    // (a text its style). Called when the entity is appended.
+    virtual void setDatabaseDefaults(AcDbDatabase* database);
+
     // Host side. The world geometry (borrowed from the entity: valid while it is open and
     // unchanged); none for entities without a curve (texts, block references, kept entities).
     // withPieceIndex asks long chains for their piece index (built on first use).

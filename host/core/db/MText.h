@@ -57,6 +57,7 @@ public:
     double lineSpacingFactor() const { return lineSpacing_; }
     Acad::ErrorStatus setLineSpacingFactor(double factor);
 
+    void setDatabaseDefaults(AcDbDatabase* database) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     void accept(db::EntityVisitor& visitor) const override;

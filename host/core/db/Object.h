@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class AcDbDatabase;
 namespace db {
@@ -74,6 +75,15 @@ protected:
     Acad::ErrorStatus assertWriteEnabled() const;
     // eOk when the object may be read now: it is new, or resident and open.
     Acad::ErrorStatus assertReadEnabled() const;
+    // Sets field to value when the object may be changed (assertWriteEnabled); the status.
+    template <class T, class U>
+    Acad::ErrorStatus writeField(T& field, U&& value) {
+        const Acad::ErrorStatus status = assertWriteEnabled();
+        if (status == Acad::eOk) {
+            field = std::forward<U>(value);
+        }
+        return status;
+    }
 
 private:
     friend class AcDbDatabase;

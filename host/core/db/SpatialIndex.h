@@ -36,7 +36,6 @@ public:
     void remove(ObjectStub& stub);
     // Replaces the whole content in one packed build.
     void rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entries);
-    std::size_t memoryBytes() const;
 
 private:
     struct Tree;

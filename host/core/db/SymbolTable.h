@@ -64,6 +64,9 @@ public:
     const std::vector<AcDbObjectId>& recordIds() const { return records_; }
     // Host side: whether record belongs in this table (its class).
     virtual bool accepts(const AcDbSymbolTableRecord& record) const = 0;
+    // Host side: the record of that name (the latest erased one when includeErased and no
+    // other has it); null when none.
+    AcDbObjectId find(std::u16string_view name, bool includeErased) const;
     // Host side: the name index no longer fits (a record renamed, erased or unerased).
     void nameIndexChanged() const { indexStale_ = true; }
 
@@ -75,7 +78,6 @@ private:
 
     // Adds an already resident record (the database's loading path).
     void appendRecord(AcDbObjectId id);
-    AcDbObjectId find(std::u16string_view name, bool includeErased) const;
     void rebuildIndex() const;
 
     std::vector<AcDbObjectId> records_;

@@ -71,6 +71,7 @@ public:
     const AcGePoint3d& ocsAlignmentPoint() const { return alignment_; }
     Acad::ErrorStatus setOcsAlignmentPoint(const AcGePoint3d& point);
 
+    void setDatabaseDefaults(AcDbDatabase* database) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     void accept(db::EntityVisitor& visitor) const override;

@@ -1,0 +1,116 @@
+// AcDbEntity::intersectWith: one operand cut into straight pieces, each met with the other's
+// curve through ge.
+#include "host/core/db/Entity.h"
+#include "host/core/db/Shape.h"
+#include "host/core/ge/Tol.h"
+
+#include <optional>
+#include <variant>
+
+namespace {
+
+// The number of straight pieces of a shape that has only straight pieces, or none.
+std::optional<std::size_t> straightPieces(const db::Shape& shape) {
+    if (std::holds_alternative<AcGePoint3d>(shape.curve) ||
+        std::holds_alternative<AcGeLineSeg3d>(shape.curve)) {
+        return 1;
+    }
+    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        return (*chain)->numPieces();
+    }
+    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
+        const ge::Chain2d& c = **chain;
+        for (std::size_t i = 0; c.hasBulges() && i < c.numPieces(); ++i) {
+            const ge::Piece2d piece = c.piece(i);
+            if (piece.bulge != 0.0 && !piece.from.isEqualTo(piece.to)) {
+                return std::nullopt;
+            }
+        }
+        return c.numPieces();
+    }
+    return std::nullopt;
+}
+
+// Piece i of a shape that straightPieces() accepted, in world coordinates.
+AcGeLineSeg3d straightPiece(const db::Shape& shape, std::size_t i) {
+    if (const auto* p = std::get_if<AcGePoint3d>(&shape.curve)) {
+        return {*p, *p};
+    }
+    if (const auto* seg = std::get_if<AcGeLineSeg3d>(&shape.curve)) {
+        return *seg;
+    }
+    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        return (*chain)->piece(i);
+    }
+    const ge::Chain2d& chain = *std::get<const ge::Chain2d*>(shape.curve);
+    const ge::Piece2d piece = chain.piece(i);
+    return {chain.toWorld(piece.from), chain.toWorld(piece.to)};
+}
+
+// Drops the points of [from, out.end()) that repeat one of [seenFirst, seenLast): a crossing
+// at the vertex two pieces share is found by both.
+void dropRepeats(std::vector<AcGePoint3d>& out, std::size_t from, std::size_t seenFirst,
+                 std::size_t seenLast) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        bool repeat = false;
+        for (std::size_t j = seenFirst; j < seenLast && !repeat; ++j) {
+            repeat = out[i].isEqualTo(out[j]);
+        }
+        if (!repeat) {
+            out[kept++] = out[i];
+        }
+    }
+    out.resize(kept);
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                            AcGePoint3dArray& points, Adesk::GsMarker,
+                                            Adesk::GsMarker) const {
+    if (other == nullptr) {
+        return Acad::eNullObjectPointer;
+    }
+    if (type != AcDb::kOnBothOperands) {
+        return Acad::eNotImplemented;
+    }
+    const db::Shape mine = shape(true);
+    const db::Shape theirs = other->shape(true);
+    if (mine.isEmpty() || theirs.isEmpty()) {
+        return Acad::eOk;
+    }
+    const std::optional<std::size_t> myPieces = straightPieces(mine);
+    const std::optional<std::size_t> theirPieces = straightPieces(theirs);
+    if (!myPieces && !theirPieces) {
+        return Acad::eNotImplemented;
+    }
+    // Cut the operand with fewer straight pieces (the temporary line, as a rule), so that the
+    // long one is searched through its piece index; ties cut this entity.
+    const bool cutMine = myPieces && (!theirPieces || *myPieces <= *theirPieces);
+    const db::Shape& cut = cutMine ? mine : theirs;
+    const db::Shape& target = cutMine ? theirs : mine;
+    const std::size_t pieces = cutMine ? *myPieces : *theirPieces;
+    const ge::Box3d reach = db::extents(target).expandBy(AcGeTol::equalPoint);
+
+    const std::size_t first = points.size();
+    std::size_t firstPieceEnd = first;
+    std::size_t previous = first;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const AcGeLineSeg3d seg = straightPiece(cut, i);
+        if (!seg.extents().intersects(reach)) {
+            continue;
+        }
+        const std::size_t before = points.size();
+        db::intersect(seg, target, points);
+        dropRepeats(points, before, previous, before);
+        if (i + 1 == pieces && i > 0) {
+            dropRepeats(points, before, first, firstPieceEnd);
+        }
+        if (i == 0) {
+            firstPieceEnd = points.size();
+        }
+        previous = before;
+    }
+    return Acad::eOk;
+}

@@ -1,0 +1,7 @@
+// The process's host services.
+#include "host/core/db/HostApplicationServices.h"
+
+AcDbHostApplicationServices* acdbHostApplicationServices() {
+    static AcDbHostApplicationServices services;
+    return &services;
+}
