@@ -159,8 +159,10 @@ void deleteAcRxClass(AcRxClass* cls) {
 }
 
 void acrxBuildClassHierarchy() {
-    for (const auto& c : ownedClasses()) {
-        linkToNamedParent(c.get());
+    // By index: a first use of a built-in descriptor while linking adds to the list.
+    auto& classes = ownedClasses();
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        linkToNamedParent(classes[i].get());
     }
 }
 

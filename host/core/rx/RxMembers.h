@@ -17,6 +17,10 @@ public:
     using Base::Base;
 
     static AcRxClass* desc() {
+        if constexpr (requires { Base::kClassName; }) {
+            static_assert(&Self::kClassName != &Base::kClassName,
+                          "a run-time class needs a kClassName of its own");
+        }
         static AcRxClass* const cls = builtInClass(Self::kClassName, Base::desc(), dxfName());
         return cls;
     }
@@ -30,8 +34,18 @@ public:
     }
 
 private:
+    // A name that Self only inherits from Base is Base's, not Self's.
+    static constexpr bool ownsDxfName() {
+        if constexpr (!requires { Self::kDxfName; }) {
+            return false;
+        } else if constexpr (requires { Base::kDxfName; }) {
+            return &Self::kDxfName != &Base::kDxfName;
+        } else {
+            return true;
+        }
+    }
     static constexpr std::u16string_view dxfName() {
-        if constexpr (requires { Self::kDxfName; }) {
+        if constexpr (ownsDxfName()) {
             return Self::kDxfName;
         } else {
             return {};
