@@ -19,7 +19,8 @@ namespace ge {
 // pass.
 //
 // Memory: one Box per run and about 1/kFanOut of that above: 32 bytes / 16 pieces ~ 2.1 bytes
-// per piece for a 2D chain, 48 / 16 ~ 3.2 for a 3D chain.
+// per piece for a 2D chain, 48 / 16 ~ 3.2 for a 3D chain, plus 32 bytes per index. A chain of
+// a few runs gains little from an index: its owner may leave short chains without one.
 //
 // The index is a snapshot: it is valid for the chain it was built from until the chain
 // changes; its owner rebuilds it (lazily, on the next query) after any edit. query() allocates
@@ -37,12 +38,9 @@ public:
     static PieceIndex build(std::size_t numPieces, PieceBox&& pieceBox) {
         PieceIndex index;
         index.numPieces_ = numPieces;
-        if (numPieces == 0) {
-            return index;
-        }
-        std::size_t count = (numPieces + kRunLength - 1) / kRunLength;
-        index.boxes_.reserve(count + count / (kFanOut - 1) + kMaxLevels);
-        for (std::size_t run = 0; run < count; ++run) {
+        const Levels levels(numPieces);
+        index.boxes_.reserve(levels.total);
+        for (std::size_t run = 0; run < levels.count[0]; ++run) {
             Box box;
             const std::size_t end = std::min(numPieces, (run + 1) * kRunLength);
             for (std::size_t i = run * kRunLength; i < end; ++i) {
@@ -50,25 +48,17 @@ public:
             }
             index.boxes_.push_back(box);
         }
-        index.levelStart_[0] = 0;
-        index.levelCount_[0] = count;
-        index.levels_ = 1;
-        while (count > 1) {
-            const std::size_t below = index.levelStart_[index.levels_ - 1];
-            const std::size_t start = index.boxes_.size();
-            const std::size_t parents = (count + kFanOut - 1) / kFanOut;
-            for (std::size_t p = 0; p < parents; ++p) {
+        for (int level = 1; level < levels.depth; ++level) {
+            const std::size_t below = levels.start[level - 1];
+            const std::size_t children = levels.count[level - 1];
+            for (std::size_t parent = 0; parent < levels.count[level]; ++parent) {
                 Box box;
-                const std::size_t end = std::min(count, (p + 1) * kFanOut);
-                for (std::size_t c = p * kFanOut; c < end; ++c) {
+                const std::size_t end = std::min(children, (parent + 1) * kFanOut);
+                for (std::size_t c = parent * kFanOut; c < end; ++c) {
                     box.add(index.boxes_[below + c]);
                 }
                 index.boxes_.push_back(box);
             }
-            index.levelStart_[index.levels_] = start;
-            index.levelCount_[index.levels_] = parents;
-            ++index.levels_;
-            count = parents;
         }
         return index;
     }
@@ -83,34 +73,53 @@ public:
     // above it, passes accept(box); runs come in chain order.
     template <class Accept, class Visit>
     void query(Accept&& accept, Visit&& visit) const {
-        if (!boxes_.empty() && accept(boxes_.back())) {
-            descend(levels_ - 1, 0, accept, visit);
+        if (boxes_.empty() || !accept(boxes_.back())) {
+            return;
         }
+        const Levels levels(numPieces_);
+        descend(levels, levels.depth - 1, 0, accept, visit);
     }
 
 private:
-    static constexpr int kMaxLevels = 16;
+    // The shape of the hierarchy, which follows from the piece count alone: level 0 has one
+    // box per run, each level above one per kFanOut boxes below, the last level one box.
+    struct Levels {
+        static constexpr int kMax = 16;
+        std::array<std::size_t, kMax> start{};
+        std::array<std::size_t, kMax> count{};
+        int depth = 0;
+        std::size_t total = 0;
+
+        explicit Levels(std::size_t numPieces) {
+            std::size_t n = (numPieces + kRunLength - 1) / kRunLength;
+            while (n > 0) {
+                start[static_cast<std::size_t>(depth)] = total;
+                count[static_cast<std::size_t>(depth)] = n;
+                total += n;
+                ++depth;
+                n = n > 1 ? (n + kFanOut - 1) / kFanOut : 0;
+            }
+        }
+    };
 
     template <class Accept, class Visit>
-    void descend(int level, std::size_t node, Accept& accept, Visit& visit) const {
+    void descend(const Levels& levels, int level, std::size_t node, Accept& accept,
+                 Visit& visit) const {
         if (level == 0) {
             visit(node * kRunLength, std::min(numPieces_, (node + 1) * kRunLength));
             return;
         }
         const auto below = static_cast<std::size_t>(level - 1);
         const std::size_t first = node * kFanOut;
-        const std::size_t end = std::min(levelCount_[below], first + kFanOut);
+        const std::size_t end = std::min(levels.count[below], first + kFanOut);
         for (std::size_t c = first; c < end; ++c) {
-            if (accept(boxes_[levelStart_[below] + c])) {
-                descend(level - 1, c, accept, visit);
+            if (accept(boxes_[levels.start[below] + c])) {
+                descend(levels, level - 1, c, accept, visit);
             }
         }
     }
 
     std::vector<Box> boxes_;
-    std::array<std::size_t, kMaxLevels> levelStart_{};
-    std::array<std::size_t, kMaxLevels> levelCount_{};
-    int levels_ = 0;
     std::size_t numPieces_ = 0;
 };
 

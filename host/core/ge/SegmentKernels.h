@@ -19,12 +19,14 @@ struct Query2d {
     AcGeVector2d d;
     double len;
     double len2;
-    double tolT; // kTol as a parameter step along the segment
-    Box2d box;   // the segment's box grown by kTol
+    double tolT;      // kTol as a parameter step along the segment
+    Box2d box;        // the segment's box grown by kTol
+    AcGeVector2d inv; // 1 / d per axis (0 where d is 0), for the slab test
 
     Query2d(const AcGePoint2d& a, const AcGePoint2d& b)
         : p0(a), p1(b), d(b - a), len(d.length()), len2(d.lengthSqrd()),
-          tolT(len > 0.0 ? kTol / len : 0.0), box(a, b) {
+          tolT(len > 0.0 ? kTol / len : 0.0), box(a, b),
+          inv(d.x != 0.0 ? 1.0 / d.x : 0.0, d.y != 0.0 ? 1.0 / d.y : 0.0) {
         box.expandBy(kTol);
     }
 
@@ -35,16 +37,18 @@ struct Query2d {
         }
         double lo = 0.0;
         double hi = 1.0;
-        return clip(p0.x, d.x, b.min.x - kTol, b.max.x + kTol, lo, hi) &&
-               clip(p0.y, d.y, b.min.y - kTol, b.max.y + kTol, lo, hi);
+        return clip(p0.x, d.x, inv.x, b.min.x - kTol, b.max.x + kTol, lo, hi) &&
+               clip(p0.y, d.y, inv.y, b.min.y - kTol, b.max.y + kTol, lo, hi);
     }
 
-    static bool clip(double p, double dir, double min, double max, double& lo, double& hi) {
+    // Narrows [lo, hi] to the parameters where p + t dir lies in [min, max] along one axis.
+    static bool clip(double p, double dir, double inv, double min, double max, double& lo,
+                     double& hi) {
         if (dir == 0.0) {
             return min <= p && p <= max;
         }
-        double ta = (min - p) / dir;
-        double tb = (max - p) / dir;
+        double ta = (min - p) * inv;
+        double tb = (max - p) * inv;
         if (ta > tb) {
             std::swap(ta, tb);
         }

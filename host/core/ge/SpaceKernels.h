@@ -17,11 +17,14 @@ struct Query3d {
     double len;
     double len2;
     double tolT;
-    Box3d box; // grown by kTol
+    Box3d box;        // grown by kTol
+    AcGeVector3d inv; // 1 / d per axis (0 where d is 0)
 
     Query3d(const AcGePoint3d& a, const AcGePoint3d& b)
         : p0(a), p1(b), d(b - a), len(d.length()), len2(d.lengthSqrd()),
-          tolT(len > 0.0 ? kTol / len : 0.0), box(a, b) {
+          tolT(len > 0.0 ? kTol / len : 0.0), box(a, b),
+          inv(d.x != 0.0 ? 1.0 / d.x : 0.0, d.y != 0.0 ? 1.0 / d.y : 0.0,
+              d.z != 0.0 ? 1.0 / d.z : 0.0) {
         box.expandBy(kTol);
     }
 
@@ -31,9 +34,9 @@ struct Query3d {
         }
         double lo = 0.0;
         double hi = 1.0;
-        return Query2d::clip(p0.x, d.x, b.min.x - kTol, b.max.x + kTol, lo, hi) &&
-               Query2d::clip(p0.y, d.y, b.min.y - kTol, b.max.y + kTol, lo, hi) &&
-               Query2d::clip(p0.z, d.z, b.min.z - kTol, b.max.z + kTol, lo, hi);
+        return Query2d::clip(p0.x, d.x, inv.x, b.min.x - kTol, b.max.x + kTol, lo, hi) &&
+               Query2d::clip(p0.y, d.y, inv.y, b.min.y - kTol, b.max.y + kTol, lo, hi) &&
+               Query2d::clip(p0.z, d.z, inv.z, b.min.z - kTol, b.max.z + kTol, lo, hi);
     }
 };
 
