@@ -7,7 +7,6 @@
 #include "host/core/ge/Vector3d.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace db {
@@ -56,7 +55,7 @@ public:
     // Host side.
     const AcGePoint3d& ocsPosition() const { return position_; }
     Acad::ErrorStatus setOcsPosition(const AcGePoint3d& position);
-    std::span<const db::SubRecord> attributes() const { return attributes_; }
+    const std::vector<db::SubRecord>& attributes() const { return attributes_; }
     void appendAttribute(const db::SubRecord& attribute);
     const db::SubRecord* seqEnd() const { return seqEnd_.get(); }
     void setSeqEnd(const db::SubRecord& seqEnd);

@@ -3,6 +3,7 @@
 #include "host/core/db/Database.h"
 
 #include "host/core/db/BlockTable.h"
+#include "host/core/db/Classes.h"
 #include "host/core/db/Entity.h"
 #include "host/core/db/HeaderVariables.h"
 #include "host/core/db/KeptObject.h"
@@ -39,6 +40,7 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()) {
+    db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
     // them (setObjectHandle), so that the file's handles are free for them.
     const bool giveHandles = buildDefaultDrawing;
