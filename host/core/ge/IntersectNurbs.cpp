@@ -214,7 +214,7 @@ private:
             // Movement along the curve: the normal part j vanishes at a tangency.
             const double moved = std::abs(next - s) * deriv.length();
             s = next;
-            if (moved <= 1e-13) {
+            if (moved <= 1e-15 * (1.0 + c.length())) {
                 break;
             }
         }

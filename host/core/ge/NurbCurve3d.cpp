@@ -115,8 +115,7 @@ ge::Box3d AcGeNurbCurve3d::extents() const {
     if (!isValid()) {
         return box;
     }
-    // Only the control points that shape the domain count (an unclamped knot vector leaves
-    // none out: every control point influences some span of [knot(p), knot(n)]).
+    // Every control point shapes some span of the domain, so none can be left out.
     for (const AcGePoint3d& p : points_) {
         box.add(p);
     }
