@@ -1,8 +1,8 @@
 // Flattening: every chord within the chordal tolerance of the curve, every vertex on it.
-#include "PointCheck.h"
-
-#include "host/core/ge/BulgeArc2d.h"
 #include "host/core/ge/Flatten.h"
+
+#include "PointCheck.h"
+#include "host/core/ge/BulgeArc2d.h"
 #include "host/core/ge/SplineFit.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +70,10 @@ TEST(Flatten, EveryChordStaysWithinTheTolerance) {
     const AcGeCircArc3d arc({10, 20, 3}, {0.2, -0.4, 1}, {1, 0, 0}, 5, 0.3, 0.3 + 250 * kPi / 180);
     const AcGeEllipArc3d ellipse({-4, 2, 0}, {4 * std::cos(0.4), 4 * std::sin(0.4), 0}, {0, 0, 1},
                                  0.3, 1.0, 5.5);
-    const AcGeNurbCurve3d wavy(3, {0, 0, 0, 0, 0.5, 1.5, 1.75, 3, 3, 3, 3},
-                               {{0, 0, 0}, {10, 12, 0}, {20, -7, 1}, {30, 15, 2}, {40, -8, 0},
-                                {50, 5, 0}, {60, 0, 0}},
-                               {1, 0.5, 2, 1, 3, 0.7, 1});
+    const AcGeNurbCurve3d wavy(
+        3, {0, 0, 0, 0, 0.5, 1.5, 1.75, 3, 3, 3, 3},
+        {{0, 0, 0}, {10, 12, 0}, {20, -7, 1}, {30, 15, 2}, {40, -8, 0}, {50, 5, 0}, {60, 0, 0}},
+        {1, 0.5, 2, 1, 3, 0.7, 1});
     const AcGeNurbCurve3d fitted = ge::splineThroughFitPoints(
         std::vector<AcGePoint3d>{{0, 0, 5}, {7, 2, 5}, {9, 9, 5}, {3, 12, 5}, {-2, 6, 5}});
     const ge::Chain2d chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {1, 0, -0.4, 0}, true,
@@ -83,7 +83,8 @@ TEST(Flatten, EveryChordStaysWithinTheTolerance) {
         const ge::Piece2d p = chain.piece(i);
         Points piece;
         if (p.bulge == 0) {
-            piece = densely(0, 1, 200, [&](double t) { return chain.toWorld(p.from + (p.to - p.from) * t); });
+            piece = densely(0, 1, 200,
+                            [&](double t) { return chain.toWorld(p.from + (p.to - p.from) * t); });
         } else {
             const ge::BulgeArc2d a(p.from, p.to, p.bulge);
             piece = densely(a.startPhi(), a.endPhi(), 4000,
