@@ -18,7 +18,7 @@ public:
 
     static AcRxClass* desc() {
         if constexpr (requires { Base::kClassName; }) {
-            static_assert(&Self::kClassName != &Base::kClassName,
+            static_assert(Self::kClassName != Base::kClassName,
                           "a run-time class needs a kClassName of its own");
         }
         static AcRxClass* const cls = builtInClass(Self::kClassName, Base::desc(), dxfName());
@@ -34,12 +34,13 @@ public:
     }
 
 private:
-    // A name that Self only inherits from Base is Base's, not Self's.
+    // A name that Self only inherits from Base is Base's, not Self's (a class never shares
+    // its parent's DXF name).
     static constexpr bool ownsDxfName() {
         if constexpr (!requires { Self::kDxfName; }) {
             return false;
         } else if constexpr (requires { Base::kDxfName; }) {
-            return &Self::kDxfName != &Base::kDxfName;
+            return Self::kDxfName != Base::kDxfName;
         } else {
             return true;
         }
