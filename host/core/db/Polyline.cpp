@@ -7,14 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Below this many pieces the segment test of ge scans the pieces' boxes directly, which is
-// as fast as descending an index.
-constexpr std::size_t kIndexMinPieces = 64;
-
-} // namespace
-
 AcDbPolyline::AcDbPolyline() = default;
 
 AcDbPolyline::AcDbPolyline(unsigned int numVerts) {
@@ -240,7 +232,7 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform) {
 
 db::Shape AcDbPolyline::shape(bool withPieceIndex) const {
     db::Shape s{&chain_};
-    if (withPieceIndex && chain_.numPieces() >= kIndexMinPieces) {
+    if (withPieceIndex && chain_.numPieces() >= db::kPieceIndexMinPieces) {
         if (!pieceIndex_) {
             pieceIndex_ = std::make_unique<ge::ChainIndex2d>(ge::buildIndex(chain_));
         }

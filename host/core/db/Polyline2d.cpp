@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kIndexMinPieces = 64;
-
 // The vertices that lie on the curve: for a spline-fit polyline those made by fitting, when
 // it has any; otherwise every vertex that is not a frame control point.
 bool onCurve(const db::Vertex2d& v, bool fitted) {
@@ -170,7 +168,7 @@ Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& xform) {
 db::Shape AcDb2dPolyline::shape(bool withPieceIndex) const {
     const ge::Chain2d& curve = chain();
     db::Shape s{&curve};
-    if (withPieceIndex && curve.numPieces() >= kIndexMinPieces) {
+    if (withPieceIndex && curve.numPieces() >= db::kPieceIndexMinPieces) {
         if (!pieceIndex_) {
             pieceIndex_ = std::make_unique<ge::ChainIndex2d>(ge::buildIndex(curve));
         }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kIndexMinPieces = 64;
-
 bool onCurve(const db::Vertex3d& v, bool fitted) {
     return fitted ? (v.flags & db::Vertex3d::kSplineFit) != 0
                   : (v.flags & db::Vertex3d::kFrame) == 0;
@@ -119,7 +117,7 @@ Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& xform) {
 db::Shape AcDb3dPolyline::shape(bool withPieceIndex) const {
     const ge::Chain3d& curve = chain();
     db::Shape s{&curve};
-    if (withPieceIndex && curve.numPieces() >= kIndexMinPieces) {
+    if (withPieceIndex && curve.numPieces() >= db::kPieceIndexMinPieces) {
         if (!pieceIndex_) {
             pieceIndex_ = std::make_unique<ge::ChainIndex3d>(ge::buildIndex(curve));
         }

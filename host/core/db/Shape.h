@@ -33,6 +33,11 @@ struct Shape {
     bool isEmpty() const { return std::holds_alternative<std::monostate>(curve); }
 };
 
+// Chains of fewer pieces go without a piece index: scanning their pieces' boxes costs about as
+// much as descending an index, whose fixed size would add a few bytes per vertex to the ~100
+// vertex contours of a survey drawing.
+inline constexpr std::size_t kPieceIndexMinPieces = 256;
+
 // The exact box of the shape (a NURBS: the box of its control points); empty for none.
 ge::Box3d extents(const Shape& shape);
 // The shape's polyline within chordTol (see ge::flatten); a point gives one vertex.
