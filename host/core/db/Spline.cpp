@@ -99,9 +99,6 @@ Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, bool rational, bool close
     controlPoints_ = controlPoints;
     knots_ = knots;
     weights_ = weights;
-    fitPoints_.clear();
-    startTangent_.reset();
-    endTangent_.reset();
     flags_ &= ~(kClosed | kPeriodic | kRational);
     flags_ |= (closed ? kClosed : 0) | (periodic ? kPeriodic : 0) | (rational ? kRational : 0);
     geometryChanged();

@@ -57,6 +57,8 @@ public:
     const std::vector<AcGePoint3d>& controlPoints() const { return controlPoints_; }
     const std::vector<double>& knots() const { return knots_; }
     const std::vector<double>& weights() const { return weights_; }
+    // Replaces the NURBS data; the fit data stays (as DXF keeps both), and the curve follows
+    // the new control points.
     Acad::ErrorStatus setNurbsData(int degree, bool rational, bool closed, bool periodic,
                                    const AcGePoint3dArray& controlPoints,
                                    const std::vector<double>& knots,
@@ -68,7 +70,8 @@ public:
     Acad::ErrorStatus getFitPointAt(int index, AcGePoint3d& point) const;
     const std::vector<AcGePoint3d>& fitPoints() const { return fitPoints_; }
     // Replaces the fit points (and tangents, when given); the control points are dropped, so
-    // that the curve follows the new fit points.
+    // that the curve follows the new fit points. A reader that has both sets the fit data
+    // first, then the NURBS data.
     Acad::ErrorStatus setFitData(const AcGePoint3dArray& fitPoints, int degree, double fitTolerance,
                                  const std::optional<AcGeVector3d>& startTangent = std::nullopt,
                                  const std::optional<AcGeVector3d>& endTangent = std::nullopt);

@@ -95,6 +95,19 @@ TEST(IntersectTest, LineMeetsASplineGivenByFitPointsOnly) {
     }
 }
 
+TEST(IntersectTest, SplineWithControlAndFitPointsFollowsItsControlPoints) {
+    // As in ezdxf's Spline_R2000.dxf, the file holds both; here they disagree on purpose: the
+    // control points make the segment from (0, 0) to (10, 0), the fit points a hump.
+    AcDbSpline spline;
+    ASSERT_EQ(spline.setFitData({{0, 0, 0}, {5, 5, 0}, {10, 0, 0}}, 3, 0.0), Acad::eOk);
+    ASSERT_EQ(
+        spline.setNurbsData(1, false, false, false, {{0, 0, 0}, {10, 0, 0}}, {0, 0, 1, 1}, {}),
+        Acad::eOk);
+    EXPECT_EQ(spline.numFitPoints(), 3);
+    expectPoints(crossings(AcDbLine({5, -1, 0}, {5, 6, 0}), spline), {{5, 0, 0}},
+                 "the control points' curve");
+}
+
 // The open cubic spline-fit POLYLINE (handle 2F, 70 = 4, 75 = 6) of LibreDWG's test drawing
 // test/test-data/2000/PolylineSplineFit.dxf (copied in the shared data as
 // real/libredwg_PolylineSplineFit.dxf), its vertices as ezdxf reads them: the flag-16 frame
