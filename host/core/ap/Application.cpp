@@ -1,0 +1,88 @@
+// Putting the run time together and running commands under their locks.
+#include "host/core/ap/Application.h"
+
+#include "host/core/rx/RxDictionary.h"
+
+namespace ap {
+namespace {
+
+// The lock a command runs under, kNone for none.
+AcAp::DocLockMode commandLock(Adesk::Int32 flags) {
+    if ((flags & (ACRX_CMD_SESSION | ACRX_CMD_NOINTERNALLOCK)) != 0) {
+        return AcAp::kNone;
+    }
+    if ((flags & ACRX_CMD_DOCEXCLUSIVELOCK) != 0) {
+        return AcAp::kXWrite;
+    }
+    if ((flags & ACRX_CMD_DOCREADLOCK) != 0) {
+        return AcAp::kRead;
+    }
+    return AcAp::kAutoWrite;
+}
+
+} // namespace
+
+Application::Application(HostIdentity identity, PrintFunction print)
+    : identity_(std::move(identity)), print_(std::move(print)),
+      linker_(identity_.apiRelease(), print_), documentMessages_(linker_) {
+    // Modules register subclasses of these by name; their descriptors must exist first.
+    AcApDocManagerReactor::desc();
+    AcApDocument::desc();
+    acrxSysRegistry()->atPut(rx::kRegisteredCommandsKey, &commands_);
+    acrxSysRegistry()->atPut(rx::kDynamicLinkerKey, &linker_);
+    documents_.addReactor(&documentMessages_);
+    linker_.setOpenDocuments([this] {
+        std::vector<void*> open;
+        for (AcApDocument* doc : documents_.documents()) {
+            open.push_back(doc);
+        }
+        return open;
+    });
+}
+
+Application::~Application() {
+    linker_.unloadAll();
+    documents_.removeReactor(&documentMessages_);
+    while (documents_.documentCount() > 0) {
+        AcApDocument* doc = documents_.documents().back();
+        while (doc->lockDepth() > 0) {
+            documents_.unlockDocument(doc);
+        }
+        documents_.closeDocument(doc);
+    }
+    acrxSysRegistry()->remove(rx::kDynamicLinkerKey);
+    acrxSysRegistry()->remove(rx::kRegisteredCommandsKey);
+}
+
+CommandResult Application::runCommand(std::u16string_view typed) {
+    AcEdCommand* command = commands_.lookupCmd(typed);
+    if (command == nullptr) {
+        return CommandResult::Unknown;
+    }
+    if (commands_.activeDepth() > 0 && !command->isTransparent()) {
+        return CommandResult::NotTransparent;
+    }
+    AcApDocument* doc = documents_.curDocument();
+    const AcAp::DocLockMode mode = commandLock(command->commandFlags());
+    const bool locks = doc != nullptr && mode != AcAp::kNone;
+    if (locks && documents_.lockDocument(doc, mode, command->globalName(), command->localName()) !=
+                     Acad::eOk) {
+        return CommandResult::LockRefused;
+    }
+    const AcRxFunctionPtr function = command->functionAddr();
+    const bool marked = commands_.beginCommand(command);
+    function();
+    if (marked) {
+        commands_.endCommand();
+    }
+    if (locks) {
+        documents_.unlockDocument(doc);
+    }
+    return CommandResult::Done;
+}
+
+StartupReport Application::loadStartupModules() {
+    return ap::loadStartupModules(identity_, linker_, print_);
+}
+
+} // namespace ap

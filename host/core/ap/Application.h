@@ -1,0 +1,75 @@
+// ap::Application: the host's run time in one object: the command stack, the document manager
+// and the dynamic linker, entered in the system registry, and the running of commands.
+#pragma once
+
+#include "host/core/ap/CommandStack.h"
+#include "host/core/ap/DocManager.h"
+#include "host/core/ap/DynamicLinker.h"
+#include "host/core/ap/HostIdentity.h"
+#include "host/core/ap/StartupLoader.h"
+
+#include <string>
+#include <string_view>
+
+namespace ap {
+
+enum class CommandResult {
+    Done,           // the command ran and returned
+    Unknown,        // no command of that name
+    NotTransparent, // another command is running and this one is not transparent
+    LockRefused,    // the document lock the command needs was refused
+};
+
+// At most one at a time (the document manager it holds is the process's). Made before any
+// module loads; on destruction it unloads every module (while the document manager and the
+// command stack still exist, as modules expect), closes every document and leaves the system
+// registry as it found it.
+class Application {
+public:
+    Application(HostIdentity identity, PrintFunction print);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    const HostIdentity& identity() const { return identity_; }
+    AcApDocManager& documents() { return documents_; }
+    AcEdCommandStack& commands() { return commands_; }
+    AcRxDynamicLinker& linker() { return linker_; }
+    const PrintFunction& print() const { return print_; }
+
+    // Runs a registered command by what the user typed (see AcEdCommandStack::lookupCmd).
+    // While it runs the command stack marks it, and the current document holds the lock its
+    // flags ask for: kAutoWrite by default (so the command may write), kRead with
+    // ACRX_CMD_DOCREADLOCK, kXWrite with ACRX_CMD_DOCEXCLUSIVELOCK, none with
+    // ACRX_CMD_SESSION or ACRX_CMD_NOINTERNALLOCK (or when no document is open). The lock is
+    // undone when the command returns.
+    CommandResult runCommand(std::u16string_view typed);
+
+    // The modules registered for this release (StartupLoader.h).
+    StartupReport loadStartupModules();
+
+private:
+    // Sends kLoadDwgMsg and kUnloadDwgMsg to the modules as documents come and go.
+    class DocumentMessages : public AcApDocManagerReactor {
+    public:
+        explicit DocumentMessages(AcRxDynamicLinker& linker) : linker_(linker) {}
+        void documentCreated(AcApDocument* doc) override {
+            linker_.sendToModules(AcRx::kLoadDwgMsg, doc);
+        }
+        void documentToBeDestroyed(AcApDocument* doc) override {
+            linker_.sendToModules(AcRx::kUnloadDwgMsg, doc);
+        }
+
+    private:
+        AcRxDynamicLinker& linker_;
+    };
+
+    HostIdentity identity_;
+    PrintFunction print_;
+    AcEdCommandStack commands_;
+    AcApDocManager documents_;
+    AcRxDynamicLinker linker_;
+    DocumentMessages documentMessages_;
+};
+
+} // namespace ap

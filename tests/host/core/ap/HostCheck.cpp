@@ -1,0 +1,64 @@
+// The leftover check and the host fixture.
+#include "HostCheck.h"
+
+#include "platform/codepage/Unicode.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace aptest {
+
+std::string utf8(std::u16string_view text) {
+    return platform::utf16ToUtf8(text).text;
+}
+
+std::u16string utf16(std::string_view text) {
+    return platform::utf8ToUtf16(text).text;
+}
+
+void expectNothingLeftBehind(const AcApDocManager& documents, std::string_view what,
+                             std::initializer_list<const AcDbDatabase*> others) {
+    for (AcApDocument* doc : documents.documents()) {
+        EXPECT_EQ(doc->database()->numOpenObjects(), 0u)
+            << what << ": open objects left in " << utf8(doc->fileName());
+        EXPECT_EQ(doc->lockDepth(), 0u) << what << ": locks left on " << utf8(doc->fileName());
+    }
+    for (const AcDbDatabase* database : others) {
+        EXPECT_EQ(database->numOpenObjects(), 0u) << what << ": open objects left";
+    }
+    EXPECT_FALSE(documents.anyDocumentLocked()) << what;
+}
+
+std::filesystem::path scratchFolder(std::string_view name) {
+    const char* root = std::getenv("KZP_TEST_SCRATCH");
+    EXPECT_NE(root, nullptr) << "KZP_TEST_SCRATCH is not set";
+    const std::filesystem::path folder =
+        std::filesystem::path(root != nullptr ? root : ".") /
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() / name;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    return folder;
+}
+
+void HostTest::restartAs(const ap::HostIdentity& identity) {
+    host_.reset();
+    host_.emplace(identity, [this](std::u16string_view text) { printed_ += text; });
+}
+
+void HostTest::TearDown() {
+    expectClean("at the end of the test");
+}
+
+void HostTest::expectClean(std::string_view what) {
+    expectNothingLeftBehind(app().documents(), what);
+}
+
+std::u16string HostTest::takePrinted() {
+    std::u16string text = std::move(printed_);
+    printed_.clear();
+    return text;
+}
+
+} // namespace aptest

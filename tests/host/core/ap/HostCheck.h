@@ -1,0 +1,45 @@
+// The host's check that nothing is left behind after an operation (no open object, no document
+// lock), and a fixture with a running host whose command line is captured.
+#pragma once
+
+#include "host/core/ap/Application.h"
+#include "host/core/db/Database.h"
+#include "host/core/rx/RxDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace aptest {
+
+// Fails the current test, saying where (`what`), when a database of an open document (or one
+// of `others`) has an open object, or any document holds a lock.
+void expectNothingLeftBehind(const AcApDocManager& documents, std::string_view what,
+                             std::initializer_list<const AcDbDatabase*> others = {});
+
+std::string utf8(std::u16string_view text);
+std::u16string utf16(std::string_view text);
+
+// A folder of the running test below KZP_TEST_SCRATCH, empty, mode 0755.
+std::filesystem::path scratchFolder(std::string_view name);
+
+class HostTest : public ::testing::Test {
+protected:
+    HostTest() { restartAs(ap::HostIdentity{}); }
+    void TearDown() override;
+    ap::Application& app() { return *host_; }
+    // Ends the fixture's host and starts another with that identity.
+    void restartAs(const ap::HostIdentity& identity);
+    // The check above, for the fixture's host.
+    void expectClean(std::string_view what);
+    // What the host printed since the last call, and forget it.
+    std::u16string takePrinted();
+
+    std::u16string printed_;
+    std::optional<ap::Application> host_;
+};
+
+} // namespace aptest
