@@ -1,0 +1,223 @@
+// The plan test of each kind of curve against a polygon.
+#include "host/core/ed/PlanCrossing.h"
+
+#include "host/core/ge/Intersect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace ed {
+
+namespace {
+
+// Below this |normal.z| a curve's plane is vertical: its plan is a line, and lifting a plan edge
+// into the plane is not possible.
+constexpr double kVerticalPlane = 1e-9;
+
+// Flattening tolerance of vertical-plane curves, relative to their size.
+constexpr double kRelativeChordTol = 1e-9;
+
+bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& polygon) {
+    const ge::Box2d& box = polygon.box();
+    if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x ||
+        std::max(a.y, b.y) < box.min.y || std::min(a.y, b.y) > box.max.y) {
+        return false;
+    }
+    return polygon.boundaryMeets(ge::Piece2d{a, b, 0.0});
+}
+
+// The boundary against a world-plane chain (plane coordinates are plan coordinates).
+bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
+                       const PlanPolygon& polygon) {
+    bool met = false;
+    const auto testRun = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last && !met; ++i) {
+            const ge::Piece2d piece = chain.piece(i);
+            met = piece.bulge == 0.0 ? pieceMeets(piece.from, piece.to, polygon)
+                                     : polygon.boundaryMeets(piece);
+        }
+    };
+    if (index != nullptr && index->numPieces() == chain.numPieces()) {
+        index->query([&](const ge::Box2d& box) { return !met && polygon.boundaryMeets(box); },
+                     testRun);
+    } else {
+        testRun(0, chain.numPieces());
+    }
+    return met;
+}
+
+// The boundary against a 3D polyline: its pieces in plan are straight.
+bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
+                     const PlanPolygon& polygon) {
+    bool met = false;
+    const auto testRun = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last && !met; ++i) {
+            const AcGeLineSeg3d piece = chain.piece(i);
+            met = pieceMeets(piece.startPoint().convert2d(), piece.endPoint().convert2d(), polygon);
+        }
+    };
+    if (index != nullptr && index->numPieces() == chain.numPieces()) {
+        index->query(
+            [&](const ge::Box3d& box) { return !met && polygon.boundaryMeets(box.plan()); },
+            testRun);
+    } else {
+        testRun(0, chain.numPieces());
+    }
+    return met;
+}
+
+// The plan edge lifted into the plane through origin with that normal: the part of the plane
+// that lies above or below the edge. None for a vertical plane.
+std::optional<AcGeLineSeg3d> liftEdge(const ge::kernel::Query2d& edge, const AcGeVector3d& normal,
+                                      const AcGePoint3d& origin) {
+    if (std::abs(normal.z) < kVerticalPlane) {
+        return std::nullopt;
+    }
+    const auto height = [&](const AcGePoint2d& p) {
+        return origin.z - (normal.x * (p.x - origin.x) + normal.y * (p.y - origin.y)) / normal.z;
+    };
+    return AcGeLineSeg3d(AcGePoint3d(edge.p0, height(edge.p0)),
+                         AcGePoint3d(edge.p1, height(edge.p1)));
+}
+
+// The boundary against a planar curve, edge by edge in the curve's plane; none when the plane
+// is vertical.
+template <class Curve>
+std::optional<bool> liftedBoundary(const Curve& curve, const AcGeVector3d& normal,
+                                   const AcGePoint3d& origin, const PlanPolygon& polygon) {
+    std::vector<AcGePoint3d> points;
+    for (const ge::kernel::Query2d& edge : polygon.edges()) {
+        const std::optional<AcGeLineSeg3d> lifted = liftEdge(edge, normal, origin);
+        if (!lifted) {
+            return std::nullopt;
+        }
+        if (ge::intersect(*lifted, curve, points) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool chain2dBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
+                     const PlanPolygon& polygon, bool& vertical) {
+    const ge::OcsPlane& plane = chain.plane();
+    if (plane.isWorldXY()) {
+        return planChainBoundary(chain, index, polygon);
+    }
+    std::vector<AcGePoint3d> points;
+    for (const ge::kernel::Query2d& edge : polygon.edges()) {
+        const std::optional<AcGeLineSeg3d> lifted = liftEdge(
+            edge, plane.normal(), AcGePoint3d::kOrigin + plane.normal() * plane.elevation());
+        if (!lifted) {
+            vertical = true;
+            return false;
+        }
+        if (ge::intersect(*lifted, chain, points, index) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A NURBS seen from above: the curve of the projected control points (the same knots and
+// weights) is the projection of the curve.
+bool nurbsBoundary(const AcGeNurbCurve3d& curve, const PlanPolygon& polygon) {
+    std::vector<AcGePoint3d> projected(curve.controlPoints().begin(), curve.controlPoints().end());
+    for (AcGePoint3d& p : projected) {
+        p.z = 0.0;
+    }
+    const AcGeNurbCurve3d plan(
+        curve.degree(), std::vector<double>(curve.knots().begin(), curve.knots().end()),
+        std::move(projected), std::vector<double>(curve.weights().begin(), curve.weights().end()));
+    std::vector<AcGePoint3d> points;
+    for (const ge::kernel::Query2d& edge : polygon.edges()) {
+        const AcGeLineSeg3d seg(AcGePoint3d(edge.p0, 0.0), AcGePoint3d(edge.p1, 0.0));
+        if (ge::intersect(seg, plan, points) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct BoundaryTest {
+    const db::Shape& shape;
+    const PlanPolygon& polygon;
+    // Set when the curve lies in a vertical plane and the exact tests do not apply.
+    bool vertical = false;
+
+    bool operator()(std::monostate) { return false; }
+    bool operator()(const AcGePoint3d& p) { return polygon.contains(p.convert2d()); }
+    bool operator()(const AcGeLineSeg3d& seg) {
+        return pieceMeets(seg.startPoint().convert2d(), seg.endPoint().convert2d(), polygon);
+    }
+    bool operator()(const AcGeCircArc3d& arc) { return lifted(arc, arc.normal(), arc.center()); }
+    bool operator()(const AcGeEllipArc3d& arc) { return lifted(arc, arc.normal(), arc.center()); }
+    bool operator()(const AcGeNurbCurve3d* curve) {
+        return curve != nullptr && curve->isValid() && nurbsBoundary(*curve, polygon);
+    }
+    bool operator()(const ge::Chain2d* chain) {
+        return chain != nullptr && chain2dBoundary(*chain, shape.index2d, polygon, vertical);
+    }
+    bool operator()(const ge::Chain3d* chain) {
+        return chain != nullptr && chain3dBoundary(*chain, shape.index3d, polygon);
+    }
+
+    template <class Curve>
+    bool lifted(const Curve& curve, const AcGeVector3d& normal, const AcGePoint3d& origin) {
+        if (!curve.isValid()) {
+            return false;
+        }
+        const std::optional<bool> met = liftedBoundary(curve, normal, origin, polygon);
+        vertical = !met.has_value();
+        return met.value_or(false);
+    }
+};
+
+bool flattenedMeets(const db::Shape& shape, const PlanPolygon& polygon) {
+    const ge::Box3d box = db::extents(shape);
+    if (box.isEmpty()) {
+        return false;
+    }
+    const double size = (box.max - box.min).length();
+    std::vector<AcGePoint3d> points;
+    db::flatten(shape, std::max(size * kRelativeChordTol, AcGeTol::equalPoint), points);
+    return meetsRegion(points, polygon);
+}
+
+} // namespace
+
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
+    if (shape.isEmpty() || polygon.isEmpty()) {
+        return false;
+    }
+    if (const auto* point = std::get_if<AcGePoint3d>(&shape.curve)) {
+        return polygon.contains(point->convert2d());
+    }
+    BoundaryTest test{shape, polygon};
+    if (std::visit(test, shape.curve)) {
+        return true;
+    }
+    if (test.vertical) {
+        return flattenedMeets(shape, polygon);
+    }
+    AcGePoint3d start;
+    AcGePoint3d end;
+    return db::endPoints(shape, start, end) && polygon.contains(start.convert2d());
+}
+
+bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon) {
+    if (polyline.empty() || polygon.isEmpty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+        if (pieceMeets(polyline[i].convert2d(), polyline[i + 1].convert2d(), polygon)) {
+            return true;
+        }
+    }
+    return polygon.contains(polyline.front().convert2d());
+}
+
+} // namespace ed

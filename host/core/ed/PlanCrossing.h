@@ -1,0 +1,29 @@
+// Whether a curve, seen from above, meets a plan polygon: the exact test of the selections.
+#pragma once
+
+#include "host/core/db/Shape.h"
+#include "host/core/ed/PlanPolygon.h"
+#include "host/core/ge/Point3d.h"
+
+#include <span>
+
+namespace ed {
+
+// Whether the plan projection of the shape (its x and y; z plays no part) meets the polygon's
+// region: crosses or touches the boundary (within AcGeTol::equalPoint) or lies inside. A curve
+// is connected, so when it does not meet the boundary one of its points tells whether it lies
+// inside. An empty shape meets nothing.
+//
+// Exact for every curve of the host: straight and bulge pieces are tested in plan with the
+// segment kernels of ge, through the chain's piece index when it has one (only the runs whose
+// boxes the boundary passes through are looked at); planar curves in a tilted plane (arcs,
+// ellipses, polylines with another normal) by lifting each polygon edge into the curve's plane
+// and intersecting there; NURBS by projecting their control points (a B-spline is affinely
+// invariant). Only a planar curve whose plane is vertical is approximated: by its flattening
+// within 1e-9 of its size.
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon);
+
+// The same test for a polyline given by its world points (a flattened curve).
+bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon);
+
+} // namespace ed

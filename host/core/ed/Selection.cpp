@@ -1,0 +1,103 @@
+// Crossing selection and picking over the database's spatial index.
+#include "host/core/ed/Selection.h"
+
+#include "host/core/db/Database.h"
+#include "host/core/db/Entity.h"
+#include "host/core/db/Open.h"
+#include "host/core/db/SpatialIndex.h"
+#include "host/core/ed/EntityRegion.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ed {
+
+namespace {
+
+// Precision of the pick's bisection, in pixels.
+constexpr double kPickPrecision = 1e-6;
+
+PlanPolygon viewRectangle(const Viewport& view) {
+    const std::array<AcGePoint2d, 4> corners = view.planCorners();
+    return PlanPolygon(std::vector<AcGePoint2d>(corners.begin(), corners.end()));
+}
+
+// The square of half-size `half` display units around the display point, in plan.
+PlanPolygon pickSquare(const Viewport& view, const AcGePoint3d& display, double half) {
+    std::vector<AcGePoint2d> corners;
+    corners.reserve(4);
+    const double dx[4] = {-half, half, half, -half};
+    const double dy[4] = {-half, -half, half, half};
+    for (int i = 0; i < 4; ++i) {
+        corners.push_back(
+            view.toWorld(AcGePoint3d(display.x + dx[i], display.y + dy[i], display.z)).convert2d());
+    }
+    return PlanPolygon(std::move(corners));
+}
+
+} // namespace
+
+std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const PlanPolygon& polygon,
+                                         const Viewport& view) {
+    std::vector<AcDbObjectId> selected;
+    const PlanPolygon screen = viewRectangle(view);
+    const PlanPolygon region = polygon.isInsideConvex(screen) ? polygon : polygon.clippedTo(screen);
+    if (region.isEmpty()) {
+        return selected;
+    }
+    std::vector<AcDbObjectId> candidates;
+    database.spatialIndex().query(region.box(), candidates);
+    LayerVisibility layers;
+    for (const AcDbObjectId id : candidates) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers)) {
+            selected.push_back(id);
+        }
+        entity->close();
+    }
+    return selected;
+}
+
+std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
+                                        const Viewport& view, double halfSize) {
+    const double upp = view.unitsPerPixel();
+    const double half = std::max(0.0, halfSize) * upp;
+    const AcGePoint3d display = view.toDisplay(point);
+    const PlanPolygon box = pickSquare(view, display, half);
+    std::vector<AcDbObjectId> candidates;
+    database.spatialIndex().query(box.box(), candidates);
+
+    std::optional<AcDbObjectId> best;
+    double bestDistance = 0.0;
+    LayerVisibility layers;
+    for (const AcDbObjectId id : candidates) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, box, layers)) {
+            // The smallest square the entity meets: it meets every larger one.
+            double lo = 0.0;
+            double hi = half;
+            while (hi - lo > kPickPrecision * upp) {
+                const double mid = (lo + hi) / 2.0;
+                if (entityMeetsRegion(*entity, pickSquare(view, display, mid), layers)) {
+                    hi = mid;
+                } else {
+                    lo = mid;
+                }
+            }
+            if (!best || hi <= bestDistance) {
+                best = id;
+                bestDistance = hi;
+            }
+        }
+        entity->close();
+    }
+    return best;
+}
+
+} // namespace ed

@@ -1,0 +1,37 @@
+// The editor's geometric selections: by crossing polygon, and the pick of the nearest entity.
+#pragma once
+
+#include "host/core/db/ObjectId.h"
+#include "host/core/ed/PlanPolygon.h"
+#include "host/core/ed/Viewport.h"
+#include "host/core/ge/Point3d.h"
+
+#include <optional>
+#include <vector>
+
+class AcDbDatabase;
+
+namespace ed {
+
+// The model-space entities that a crossing polygon selects in the view: those that are drawn
+// (visible, on a layer that is on and thawed) and whose geometry, seen from above, meets the
+// part of the polygon's region that the view shows (the polygon clipped to the view's
+// rectangle; see entityMeetsRegion for what geometry means per kind of entity). Entities of
+// blocks are not selected themselves; their block reference is, when they meet the region.
+// A zero-area polygon selects what touches it.
+//
+// Candidates come from the database's spatial index by the box of the clipped polygon; each
+// candidate is opened for read for the exact test and closed again. The result is in drawing
+// order.
+std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const PlanPolygon& polygon,
+                                         const Viewport& view);
+
+// The drawn model-space entity nearest to point (its plan) among those that meet the pick box:
+// the square of halfSize pixels around the point on the screen of the view. Nearness is the
+// half-size of the smallest such square the entity meets (found by bisection to 1e-6 of a
+// pixel); of two equally near, the one drawn later (on top) wins. None when nothing meets the
+// box.
+std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
+                                        const Viewport& view, double halfSize);
+
+} // namespace ed

@@ -1,0 +1,60 @@
+// ed::SelectionSets: sets by number, members in order with a hash set for membership.
+#include "host/core/ed/SelectionSets.h"
+
+#include <algorithm>
+
+namespace ed {
+
+ads_name SelectionSets::create(std::vector<AcDbObjectId> members) {
+    Set set;
+    set.members.reserve(members.size());
+    for (const AcDbObjectId id : members) {
+        if (set.members.insert(id).second) {
+            set.order.push_back(id);
+        }
+    }
+    const std::uint64_t number = next_++;
+    sets_.emplace(number, std::move(set));
+    return ads_name::selectionSet(number);
+}
+
+SelectionSets::Set* SelectionSets::find(const ads_name& set) {
+    const auto it = sets_.find(set.setNumber());
+    return set.isSelectionSet() && it != sets_.end() ? &it->second : nullptr;
+}
+
+const SelectionSets::Set* SelectionSets::find(const ads_name& set) const {
+    const auto it = sets_.find(set.setNumber());
+    return set.isSelectionSet() && it != sets_.end() ? &it->second : nullptr;
+}
+
+const std::vector<AcDbObjectId>* SelectionSets::members(const ads_name& set) const {
+    const Set* s = find(set);
+    return s != nullptr ? &s->order : nullptr;
+}
+
+bool SelectionSets::add(const ads_name& set, AcDbObjectId id) {
+    Set* s = find(set);
+    if (s == nullptr) {
+        return false;
+    }
+    if (s->members.insert(id).second) {
+        s->order.push_back(id);
+    }
+    return true;
+}
+
+bool SelectionSets::remove(const ads_name& set, AcDbObjectId id) {
+    Set* s = find(set);
+    if (s == nullptr || s->members.erase(id) == 0) {
+        return false;
+    }
+    s->order.erase(std::find(s->order.begin(), s->order.end(), id));
+    return true;
+}
+
+bool SelectionSets::free(const ads_name& set) {
+    return set.isSelectionSet() && sets_.erase(set.setNumber()) > 0;
+}
+
+} // namespace ed

@@ -1,0 +1,332 @@
+// acedSSGet "CP": which entities a crossing polygon selects, judged on their real geometry, in
+// the current view, on layers that are shown.
+#include "EdFixture.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+using edtest::EdTest;
+using edtest::polyline;
+
+using Quad = std::array<AcGePoint2d, 4>;
+
+// The engine's polygon for a segment: R (the end with the larger x), L, L + (0.1, 0),
+// R + (0.1, 0).
+Quad enginePolygon(const AcGePoint2d& s, const AcGePoint2d& e) {
+    const AcGePoint2d r = s.x > e.x ? s : e;
+    const AcGePoint2d l = s.x > e.x ? e : s;
+    return {r, l, l + AcGeVector2d(0.1, 0), r + AcGeVector2d(0.1, 0)};
+}
+
+Quad square(double x0, double y0, double x1, double y1) {
+    return {AcGePoint2d(x0, y0), AcGePoint2d(x1, y0), AcGePoint2d(x1, y1), AcGePoint2d(x0, y1)};
+}
+
+const Quad kSlant = enginePolygon({-10, -5}, {10, 5});
+const Quad kFlat = enginePolygon({-10, 0}, {10, 0}); // zero area: all corners on y = 0
+const Quad kUnit = square(-1, -1, 1, 1);
+
+struct View {
+    double cx, cy, w, h;
+};
+const View kWide{0, 0, 200, 200};
+
+class CrossingTest : public EdTest {
+public:
+    void SetUp() override { zoom(kWide.cx, kWide.cy, kWide.w, kWide.h); }
+
+    // The ids acedSSGet "CP" selects in drawing order (the set is freed again); empty for
+    // RTERROR.
+    std::vector<AcDbObjectId> select(const Quad& q) {
+        resbuf* points =
+            acutBuildList(RTPOINT, q[0], RTPOINT, q[1], RTPOINT, q[2], RTPOINT, q[3], RTNONE);
+        EXPECT_NE(points, nullptr);
+        ads_name set;
+        const int status = acedSSGet(u"CP", points, nullptr, nullptr, set);
+        acutRelRb(points);
+        std::vector<AcDbObjectId> ids;
+        if (status != RTNORM) {
+            EXPECT_EQ(status, RTERROR);
+            return ids;
+        }
+        Adesk::Int32 length = 0;
+        EXPECT_EQ(acedSSLength(set, length), RTNORM);
+        for (Adesk::Int32 i = 0; i < length; ++i) {
+            ads_name entity;
+            EXPECT_EQ(acedSSName(set, i, entity), RTNORM);
+            ids.push_back(entity.objectId());
+        }
+        EXPECT_EQ(acedSSFree(set), RTNORM);
+        return ids;
+    }
+
+    AcDbObjectId onLayer(AcDbEntity* entity, AcDbObjectId layer) {
+        entity->setLayer(layer);
+        return append(entity);
+    }
+
+    AcDbObjectId insert(std::u16string_view block, const AcGePoint3d& at, double rotation = 0,
+                        double scale = 1) {
+        auto* reference = new AcDbBlockReference(at, blockId(block));
+        reference->setRotation(rotation);
+        reference->setScaleFactors({scale, scale, scale});
+        return append(reference);
+    }
+
+    // A U of n vertices around the unit square (open at the top), 1 away from it at the
+    // bottom and 3 at the sides: its box covers the square.
+    static AcDbPolyline* longU(int n) {
+        auto* pline = new AcDbPolyline();
+        for (int i = 0; i < n; ++i) {
+            const double a = std::numbers::pi * (1.0 + static_cast<double>(i) / (n - 1));
+            pline->addVertexAt(static_cast<unsigned>(i), {4 * std::cos(a), 4 * std::sin(a) + 2});
+        }
+        return pline;
+    }
+};
+
+struct CrossingCase {
+    const char* name;
+    Quad polygon;
+    // Appends what the case needs; returns the entity whose selection is in question.
+    std::function<AcDbObjectId(CrossingTest&)> build;
+    bool selected;
+    View view = kWide;
+};
+
+std::ostream& operator<<(std::ostream& out, const CrossingCase& c) {
+    return out << c.name;
+}
+
+class CrossingTable : public CrossingTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(CrossingTable, SelectsExactlyWhatMeetsThePolygonInTheView) {
+    const CrossingCase& c = GetParam();
+    zoom(c.view.cx, c.view.cy, c.view.w, c.view.h);
+    const AcDbObjectId id = c.build(*this);
+    ASSERT_FALSE(id.isNull());
+    const std::vector<AcDbObjectId> ids = select(c.polygon);
+    EXPECT_EQ(ids, c.selected ? std::vector<AcDbObjectId>{id} : std::vector<AcDbObjectId>{});
+}
+
+AcDbObjectId add(CrossingTest& t, AcDbEntity* e) {
+    return t.append(e);
+}
+
+const CrossingCase kCases[] = {
+    {"LineCrossing", kSlant,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0, -20, 0}, {0, 20, 0}));
+     },
+     true},
+    {"LineOutside", kSlant,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({30, 30, 0}, {40, 40, 0}));
+     },
+     false},
+    {"CircleInside", square(-20, -20, 20, 20),
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 0, 5}, AcGeVector3d::kZAxis, 1));
+     },
+     true},
+    {"CircleAroundThePolygon", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 50));
+     },
+     false},
+    {"PointInside", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDbPoint({0.5, 0.5, 9}));
+     },
+     true},
+    {"ZeroAreaCrossed", kFlat,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0, -5, 0}, {0, 5, 0}));
+     },
+     true},
+    {"ZeroAreaTouchedAtItsEnd", kFlat,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({10, 0, 0}, {10, 5, 0}));
+     },
+     true},
+    {"ZeroAreaTouchedAlong", kFlat,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({-3, 0, 0}, {3, 0, 0}));
+     },
+     true},
+    {"ZeroAreaMissedByAMicron", kFlat,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0, 1e-6, 0}, {0, 5, 0}));
+     },
+     false},
+    {"CrossingOnlyOutsideTheView", enginePolygon({-50, 0}, {50, 1}),
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({40, -5, 0}, {40, 5, 0}));
+     },
+     false, View{0, 0, 20, 20}},
+    {"CrossingInsideTheView", enginePolygon({-50, 0}, {50, 1}),
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({5, -5, 0}, {5, 5, 0}));
+     },
+     true, View{0, 0, 20, 20}},
+    {"LayerOff", kSlant,
+     [](CrossingTest& t) {
+         return t.onLayer(new AcDbLine({0, -20, 0}, {0, 20, 0}), t.addLayer(u"OFF", true, false));
+     },
+     false},
+    {"LayerFrozen", kSlant,
+     [](CrossingTest& t) {
+         return t.onLayer(new AcDbLine({0, -20, 0}, {0, 20, 0}),
+                          t.addLayer(u"FROZEN", false, true));
+     },
+     false},
+    {"LayerLockedIsStillShown", kSlant,
+     [](CrossingTest& t) {
+         const AcDbObjectId layer = t.addLayer(u"LOCKED");
+         AcDbLayerTableRecord* record = nullptr;
+         if (acdbOpenObject(record, layer, AcDb::kForWrite) == Acad::eOk) {
+             record->setIsLocked(true);
+             record->close();
+         }
+         return t.onLayer(new AcDbLine({0, -20, 0}, {0, 20, 0}), layer);
+     },
+     true},
+    {"Invisible", kSlant,
+     [](CrossingTest& t) {
+         auto* line = new AcDbLine({0, -20, 0}, {0, 20, 0});
+         line->setVisibility(AcDb::kInvisible);
+         return add(t, line);
+     },
+     false},
+    {"BlockReferenceCrossingAsItself", kSlant,
+     [](CrossingTest& t) {
+         t.appendToBlock(u"CROSS", new AcDbLine({0, -20, 0}, {0, 20, 0}));
+         return t.insert(u"CROSS", {0, 0, 0});
+     },
+     true},
+    {"BlockReferenceRotatedAndScaledIntoThePolygon", kSlant,
+     [](CrossingTest& t) {
+         t.appendToBlock(u"STICK", new AcDbLine({0, 0, 0}, {10, 0, 0}));
+         return t.insert(u"STICK", {0, -20, 0}, std::numbers::pi / 2, 4);
+     },
+     true},
+    {"BlockReferenceAroundThePolygon", kSlant,
+     [](CrossingTest& t) {
+         t.appendToBlock(u"U", polyline({{-30, -20}, {-30, 20}, {30, 20}, {30, -20}}));
+         return t.insert(u"U", {0, 0, 0});
+     },
+     false},
+    {"BlockEntityOnAFrozenLayer", kSlant,
+     [](CrossingTest& t) {
+         auto* line = new AcDbLine({0, -20, 0}, {0, 20, 0});
+         line->setLayer(t.addLayer(u"HIDDEN", false, true));
+         t.appendToBlock(u"HIDDENCROSS", line);
+         return t.insert(u"HIDDENCROSS", {0, 0, 0});
+     },
+     false},
+    {"LongPolylineAroundThePolygon", kUnit,
+     [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, false},
+    {"LongPolylineCrossing", square(2.3, -1.3, 3.3, -0.3),
+     [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, true},
+    {"BulgeArcCrossingWhereItsChordDoesNot", kUnit,
+     [](CrossingTest& t) {
+         return add(t, polyline({{-5, 4}, {5, 4}}, 0, {0.8}));
+     },
+     true},
+    {"ChordCrossingWhereTheBulgeArcDoesNot", kUnit,
+     [](CrossingTest& t) {
+         return add(t, polyline({{-5, 0}, {5, 0}}, 0, {0.8}));
+     },
+     false},
+    {"PolylineAtAnElevation", kUnit,
+     [](CrossingTest& t) {
+         return add(t, polyline({{-5, 0}, {5, 0}}, 250));
+     },
+     true},
+    {"ThreeDPolylineRisingThroughThePlan", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDb3dPolyline(AcGePoint3dArray{{0, -5, 100}, {0, 5, 200}}));
+     },
+     true},
+    {"SplineCrossingInPlan", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDbSpline(AcGePoint3dArray{{-5, -5, 10}, {0, 0, 20}, {5, -5, 30}}));
+     },
+     true},
+    {"TiltedCircleInsideItsBoxCorner", square(3, 4, 3.5, 4.5),
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 0, 0}, AcGeVector3d(1, 0, 1).normal(), 5));
+     },
+     false},
+    {"TiltedCircleCrossing", square(3, 2, 3.5, 2.5),
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 0, 0}, AcGeVector3d(1, 0, 1).normal(), 5));
+     },
+     true},
+    {"TextByItsBox", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDbText({0.5, 0.5, 0}, u"ABC", {}, 1.0));
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossingTest, SelectsInDrawingOrderAndTheSectionLineCanBeTakenOut) {
+    const AcDbObjectId second = append(new AcDbLine({2, -20, 0}, {2, 20, 0}));
+    const AcDbObjectId first = append(new AcDbLine({-2, -20, 0}, {-2, 20, 0}));
+    const AcDbObjectId section = append(new AcDbLine({-10, -5, 0}, {10, 5, 0}));
+    resbuf* points = acutBuildList(RTPOINT, kSlant[0], RTPOINT, kSlant[1], RTPOINT, kSlant[2],
+                                   RTPOINT, kSlant[3], RTNONE);
+    ads_name set;
+    ASSERT_EQ(acedSSGet(u"CP", points, nullptr, nullptr, set), RTNORM);
+    acutRelRb(points);
+    Adesk::Int32 length = 0;
+    ASSERT_EQ(acedSSLength(set, length), RTNORM);
+    EXPECT_EQ(length, 3);
+
+    ads_name line;
+    ASSERT_EQ(acdbGetAdsName(line, section), Acad::eOk);
+    EXPECT_EQ(acedSSDel(line, set), RTNORM);
+    EXPECT_EQ(acedSSDel(line, set), RTERROR) << "not a member any more";
+    ASSERT_EQ(acedSSLength(set, length), RTNORM);
+    ASSERT_EQ(length, 2);
+    ads_name name;
+    AcDbObjectId id;
+    ASSERT_EQ(acedSSName(set, 0, name), RTNORM);
+    ASSERT_EQ(acdbGetObjectId(id, name), Acad::eOk);
+    EXPECT_EQ(id, second);
+    ASSERT_EQ(acedSSName(set, 1, name), RTNORM);
+    ASSERT_EQ(acdbGetObjectId(id, name), Acad::eOk);
+    EXPECT_EQ(id, first);
+    EXPECT_EQ(acedSSName(set, 2, name), RTERROR);
+    EXPECT_EQ(ed::leftovers(editor).selectionSets, 1u);
+    EXPECT_EQ(acedSSFree(set), RTNORM);
+}
+
+TEST_F(CrossingTest, NothingFoundIsAnErrorAndMakesNoSet) {
+    append(new AcDbLine({50, 50, 0}, {60, 60, 0}));
+    EXPECT_TRUE(select(kSlant).empty());
+    resbuf* points = acutBuildList(RTPOINT, kSlant[0], RTPOINT, kSlant[1], RTNONE);
+    ads_name set;
+    EXPECT_EQ(acedSSGet(u"C", points, nullptr, nullptr, set), RTERROR) << "only CP is offered";
+    EXPECT_EQ(acedSSGet(u"CP", nullptr, nullptr, nullptr, set), RTERROR);
+    acutRelRb(points);
+}
+
+TEST_F(CrossingTest, AnEntityMovedAwayIsNoLongerSelected) {
+    const AcDbObjectId line = append(new AcDbLine({0, -20, 0}, {0, 20, 0}));
+    EXPECT_EQ(select(kSlant), std::vector<AcDbObjectId>{line});
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(entity, line, AcDb::kForWrite), Acad::eOk);
+    entity->transformBy(AcGeMatrix3d::translation({50, 0, 0}));
+    entity->close();
+    EXPECT_TRUE(select(kSlant).empty());
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The editor tests' fixture.
+#include "EdFixture.h"
+
+namespace edtest {
+
+void expectNothingLeft(const ed::Editor& editor, const char* where) {
+    const ed::Leftovers left = ed::leftovers(editor);
+    EXPECT_TRUE(left.none()) << where << ": " << left.describe();
+}
+
+std::string narrow(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+EdTest::EdTest() {
+    editor.setContext(&context);
+    editor.setInputSource(&source);
+    editor.setCommandLine(&commandLine);
+}
+
+EdTest::~EdTest() {
+    editor.setContext(nullptr);
+}
+
+AcDbObjectId EdTest::append(AcDbEntity* entity) {
+    AcDbBlockTable* table = nullptr;
+    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) {
+        delete entity;
+        return {};
+    }
+    AcDbBlockTableRecord* space = nullptr;
+    const Acad::ErrorStatus opened = table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
+    table->close();
+    if (opened != Acad::eOk) {
+        delete entity;
+        return {};
+    }
+    AcDbObjectId id;
+    const Acad::ErrorStatus appended = space->appendAcDbEntity(id, entity);
+    space->close();
+    if (appended != Acad::eOk) {
+        delete entity;
+        return {};
+    }
+    entity->close();
+    return id;
+}
+
+AcDbObjectId EdTest::blockId(std::u16string_view name) {
+    AcDbBlockTable* table = nullptr;
+    if (db.getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+        return {};
+    }
+    AcDbObjectId id;
+    if (table->getAt(name, id) != Acad::eOk) {
+        auto* block = new AcDbBlockTableRecord();
+        block->setName(name);
+        if (table->add(id, block) == Acad::eOk) {
+            block->close();
+        } else {
+            delete block;
+        }
+    }
+    table->close();
+    return id;
+}
+
+AcDbObjectId EdTest::appendToBlock(std::u16string_view name, AcDbEntity* entity) {
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId(name), AcDb::kForWrite) != Acad::eOk) {
+        delete entity;
+        return {};
+    }
+    AcDbObjectId id;
+    const Acad::ErrorStatus appended = block->appendAcDbEntity(id, entity);
+    block->close();
+    if (appended != Acad::eOk) {
+        delete entity;
+        return {};
+    }
+    entity->close();
+    return id;
+}
+
+AcDbObjectId EdTest::addLayer(std::u16string_view name, bool off, bool frozen) {
+    AcDbLayerTable* table = nullptr;
+    if (db.getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+        return {};
+    }
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(name);
+    layer->setIsOff(off);
+    layer->setIsFrozen(frozen);
+    AcDbObjectId id;
+    if (table->add(id, layer) == Acad::eOk) {
+        layer->close();
+    } else {
+        delete layer;
+    }
+    table->close();
+    return id;
+}
+
+void EdTest::zoom(double cx, double cy, double w, double h) {
+    AcDbViewTableRecord view;
+    view.setCenterPoint({cx, cy});
+    view.setWidth(w);
+    view.setHeight(h);
+    ASSERT_EQ(acedSetCurrentView(&view, nullptr), Acad::eOk);
+}
+
+AcDbPolyline* polyline(std::initializer_list<AcGePoint2d> points, double elevation,
+                       std::vector<double> bulges, bool closed) {
+    auto* pline = new AcDbPolyline();
+    unsigned int i = 0;
+    for (const AcGePoint2d& p : points) {
+        pline->addVertexAt(i, p, i < bulges.size() ? bulges[i] : 0.0);
+        ++i;
+    }
+    pline->setElevation(elevation);
+    pline->setClosed(closed);
+    return pline;
+}
+
+} // namespace edtest
