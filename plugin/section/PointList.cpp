@@ -1,0 +1,62 @@
+// Normalisation and ordered insertion of the section point list.
+#include "plugin/section/PointList.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// Keeps the first record and every record that is not at the plan position of the last one
+// kept (the same-position test is not transitive, so each is compared with the survivor).
+void dropSamePosition(std::vector<CDataStruct>& vecData) {
+    if (vecData.empty()) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < vecData.size(); ++i) {
+        if (!(vecData[i] == vecData[kept])) {
+            ++kept;
+            if (kept != i) {
+                vecData[kept] = std::move(vecData[i]);
+            }
+        }
+    }
+    vecData.erase(vecData.begin() + static_cast<std::ptrdiff_t>(kept + 1), vecData.end());
+}
+
+} // namespace
+
+void NormalisePointList(std::vector<CDataStruct>& vecData, std::vector<std::u16string>& vecLayer) {
+    std::sort(vecData.begin(), vecData.end());
+    dropSamePosition(vecData);
+    std::sort(vecLayer.begin(), vecLayer.end());
+    vecLayer.erase(std::unique(vecLayer.begin(), vecLayer.end()), vecLayer.end());
+    if (vecData.size() < 3) {
+        vecData.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < vecData.size(); ++i) {
+        vecData[i].nIndex = static_cast<Adesk::Int32>(i);
+    }
+    const std::size_t n = vecData.size();
+    vecData[0].dHigh = vecData[1].dHigh;
+    vecData[n - 1].dHigh = vecData[n - 2].dHigh;
+}
+
+int InsertOrdered(std::vector<CDataStruct>& vecData, CDataStruct record) {
+    // A record before the first point is refused rather than put at the front: the callers
+    // promise a result of at least 1 for an inserted point, and the first point of an
+    // acquisition is the start of the section line, which nothing may precede.
+    if (vecData.empty() || record.dDist < vecData.front().dDist) {
+        return -1;
+    }
+    std::size_t after = vecData.size();
+    while (vecData[after - 1].dDist > record.dDist) {
+        ++vecData[after - 1].nIndex;
+        --after;
+    }
+    record.nIndex = vecData[after - 1].nIndex + 1;
+    const Adesk::Int32 index = record.nIndex;
+    vecData.insert(vecData.begin() + static_cast<std::ptrdiff_t>(after), std::move(record));
+    return index;
+}
