@@ -1,0 +1,676 @@
+// The build pass: handles planned first, then tables, blocks, entities, objects and header.
+#include "host/core/dxf/DatabaseBuilder.h"
+
+#include "host/core/db/BlockReference.h"
+#include "host/core/db/HeaderVariables.h"
+#include "host/core/db/KeptEntity.h"
+#include "host/core/db/LayerTable.h"
+#include "host/core/db/LinetypeTable.h"
+#include "host/core/db/MText.h"
+#include "host/core/db/Polyline2d.h"
+#include "host/core/db/Polyline3d.h"
+#include "host/core/db/Text.h"
+#include "host/core/db/TextStyleTable.h"
+#include "host/core/dxf/EntityParser.h"
+#include "host/core/dxf/Numbers.h"
+#include "host/core/dxf/RecordReader.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace dxf {
+namespace {
+
+// Handles at or above this are taken as damage: new handles must fit above every handle kept.
+constexpr std::uint64_t kHandleLimit = std::uint64_t{1} << 62;
+
+AcDbSymbolTable* tableOf(AcDbObjectId id) {
+    return AcDbSymbolTable::cast(AcDbDatabase::peek(id));
+}
+
+class Builder {
+public:
+    Builder(std::string_view text, const ReadContext& context, Warnings& warnings)
+        : text_(text), context_(context), warnings_(warnings),
+          db_(std::make_unique<AcDbDatabase>(false)) {}
+
+    std::unique_ptr<AcDbDatabase> build(StagedDrawing&& drawing, std::optional<Diagnostic>& error);
+
+private:
+    // Handles.
+    void planHandles(StagedDrawing& drawing);
+    void takeObjectHandle(AcDbHandle& handle, std::size_t line);
+    void takeRecordHandle(AcDbHandle& handle, std::size_t line);
+    void takeEntityHandles(StagedEntity& staged);
+
+    // Names.
+    std::u16string decode(RawName name, std::size_t line);
+    AcDbObjectId layerNamed(RawName name, std::size_t line);
+    AcDbObjectId linetypeNamed(RawName name, std::size_t line);
+    AcDbObjectId styleNamed(RawName name, std::size_t line);
+    AcDbObjectId record(AcDbObjectId table, std::u16string_view name) const;
+
+    // Parts.
+    void addTables(StagedDrawing& drawing);
+    void addTypedTable(StagedTable& table, AcDbObjectId tableId);
+    void addKeptTable(StagedTable& table);
+    void addDefaults();
+    void addBlocks(StagedDrawing& drawing, StagedTable* blockRecords);
+    void addEntity(StagedEntity& staged, AcDbObjectId owner);
+    void addEntities(StagedDrawing& drawing);
+    void addHeader(StagedDrawing& drawing);
+    bool checkBlockCycles(std::optional<Diagnostic>& error);
+    std::unique_ptr<AcDbEntity> keptInsert(StagedEntity& staged);
+
+    std::string_view text_;
+    const ReadContext& context_;
+    Warnings& warnings_;
+    std::unique_ptr<AcDbDatabase> db_;
+    std::unordered_set<std::uint64_t> taken_;
+    std::uint64_t highest_ = 0;
+    std::unordered_map<RawName, AcDbObjectId> layers_;
+    std::unordered_map<RawName, AcDbObjectId> linetypes_;
+    std::unordered_map<RawName, AcDbObjectId> styles_;
+    std::unordered_map<RawName, AcDbObjectId> blocks_;
+    std::unordered_map<AcDbHandle, AcDbObjectId> blockRecordsByHandle_;
+    // INSERTs: the block they are in, the block they insert, their line.
+    struct Insertion {
+        AcDbObjectId from;
+        AcDbObjectId block;
+        std::size_t line;
+    };
+    std::vector<Insertion> insertions_;
+};
+
+void Builder::takeObjectHandle(AcDbHandle& handle, std::size_t line) {
+    if (handle.isNull()) {
+        return;
+    }
+    if (handle.value() >= kHandleLimit) {
+        warnings_.add(line, u"handle " + handle.hex() + u" is out of range: a new one is given");
+        handle = AcDbHandle();
+        return;
+    }
+    if (!taken_.insert(handle.value()).second) {
+        warnings_.add(line, u"duplicate handle " + handle.hex() + u": a new one is given");
+        handle = AcDbHandle();
+        return;
+    }
+    highest_ = std::max(highest_, handle.value());
+}
+
+void Builder::takeRecordHandle(AcDbHandle& handle, std::size_t line) {
+    takeObjectHandle(handle, line);
+}
+
+void Builder::takeEntityHandles(StagedEntity& staged) {
+    AcDbEntity* entity = staged.entity.get();
+    if (auto* p2 = AcDb2dPolyline::cast(entity)) {
+        std::vector<db::Vertex2d> vertices(p2->vertices().begin(), p2->vertices().end());
+        bool changed = false;
+        for (db::Vertex2d& v : vertices) {
+            const AcDbHandle before = v.handle;
+            takeRecordHandle(v.handle, staged.line);
+            changed = changed || v.handle != before;
+        }
+        if (changed) {
+            p2->setVertices(std::move(vertices));
+        }
+        if (const db::SubRecord* end = p2->seqEnd()) {
+            db::SubRecord copy = *end;
+            takeRecordHandle(copy.handle, staged.line);
+            if (copy.handle != end->handle) {
+                p2->setSeqEnd(copy);
+            }
+        }
+    } else if (auto* p3 = AcDb3dPolyline::cast(entity)) {
+        std::vector<db::Vertex3d> vertices(p3->vertices().begin(), p3->vertices().end());
+        bool changed = false;
+        for (db::Vertex3d& v : vertices) {
+            const AcDbHandle before = v.handle;
+            takeRecordHandle(v.handle, staged.line);
+            changed = changed || v.handle != before;
+        }
+        if (changed) {
+            p3->setVertices(std::move(vertices));
+        }
+        if (const db::SubRecord* end = p3->seqEnd()) {
+            db::SubRecord copy = *end;
+            takeRecordHandle(copy.handle, staged.line);
+            if (copy.handle != end->handle) {
+                p3->setSeqEnd(copy);
+            }
+        }
+    } else if (auto* kept = db::KeptEntity::cast(entity)) {
+        for (db::SubRecord& follower : kept->followers()) {
+            takeRecordHandle(follower.handle, staged.line);
+        }
+    }
+    for (db::SubRecord& attribute : staged.attributes) {
+        takeRecordHandle(attribute.handle, staged.line);
+    }
+    if (staged.seqEnd) {
+        takeRecordHandle(staged.seqEnd->handle, staged.line);
+    }
+}
+
+// Objects first, in the order they are added, so that the first of two objects with one
+// handle keeps it; then the records that are not objects.
+void Builder::planHandles(StagedDrawing& drawing) {
+    for (StagedTable& table : drawing.tables) {
+        takeObjectHandle(table.handle, table.line);
+        for (StagedRecord& r : table.records) {
+            takeObjectHandle(r.handle, r.line);
+        }
+    }
+    for (StagedEntity& e : drawing.entities) {
+        takeObjectHandle(e.handle, e.line);
+    }
+    for (StagedBlock& b : drawing.blocks) {
+        for (StagedEntity& e : b.entities) {
+            takeObjectHandle(e.handle, e.line);
+        }
+    }
+    for (StagedObject& o : drawing.objects) {
+        takeObjectHandle(o.handle, o.line);
+    }
+    for (StagedBlock& b : drawing.blocks) {
+        takeRecordHandle(b.begin.handle, b.line);
+        takeRecordHandle(b.end.handle, b.line);
+        for (StagedEntity& e : b.entities) {
+            takeEntityHandles(e);
+        }
+    }
+    for (StagedEntity& e : drawing.entities) {
+        takeEntityHandles(e);
+    }
+    db_->setHandseed(AcDbHandle(highest_ + 1));
+}
+
+std::u16string Builder::decode(RawName name, std::size_t line) {
+    platform::Converted<std::u16string> text = context_.codec.decode(name);
+    if (!text.exact()) {
+        warnings_.add(line, u"a name does not decode in the drawing's code page");
+    }
+    return std::move(text.text);
+}
+
+AcDbObjectId Builder::record(AcDbObjectId table, std::u16string_view name) const {
+    const AcDbSymbolTable* t = tableOf(table);
+    return t != nullptr ? t->find(name, false) : AcDbObjectId();
+}
+
+AcDbObjectId Builder::layerNamed(RawName name, std::size_t line) {
+    if (name.empty()) {
+        return db_->layerZero();
+    }
+    const auto it = layers_.find(name);
+    if (it != layers_.end()) {
+        return it->second;
+    }
+    const std::u16string decoded = decode(name, line);
+    AcDbObjectId id = record(db_->layerTableId(), decoded);
+    if (id.isNull()) {
+        auto layer = std::make_unique<AcDbLayerTableRecord>();
+        if (layer->setName(decoded) == Acad::eOk) {
+            layer->setLinetypeObjectId(db_->continuousLinetype());
+            db_->addObject(std::move(layer), db_->layerTableId(), {}, &id);
+            warnings_.add(line, u"layer \"" + decoded + u"\" is not in the LAYER table: created");
+        }
+    }
+    layers_.emplace(name, id);
+    return id;
+}
+
+AcDbObjectId Builder::linetypeNamed(RawName name, std::size_t line) {
+    if (name.empty()) {
+        return {};
+    }
+    const auto it = linetypes_.find(name);
+    if (it != linetypes_.end()) {
+        return it->second;
+    }
+    const std::u16string decoded = decode(name, line);
+    AcDbObjectId id = record(db_->linetypeTableId(), decoded);
+    if (id.isNull()) {
+        auto linetype = std::make_unique<AcDbLinetypeTableRecord>();
+        if (linetype->setName(decoded) == Acad::eOk) {
+            db_->addObject(std::move(linetype), db_->linetypeTableId(), {}, &id);
+            warnings_.add(line,
+                          u"linetype \"" + decoded + u"\" is not in the LTYPE table: created");
+        }
+    }
+    linetypes_.emplace(name, id);
+    return id;
+}
+
+AcDbObjectId Builder::styleNamed(RawName name, std::size_t line) {
+    if (name.empty()) {
+        return {};
+    }
+    const auto it = styles_.find(name);
+    if (it != styles_.end()) {
+        return it->second;
+    }
+    const std::u16string decoded = decode(name, line);
+    AcDbObjectId id = record(db_->textStyleTableId(), decoded);
+    if (id.isNull()) {
+        auto style = std::make_unique<AcDbTextStyleTableRecord>();
+        if (style->setName(decoded) == Acad::eOk) {
+            style->setFileName(u"txt");
+            db_->addObject(std::move(style), db_->textStyleTableId(), {}, &id);
+            warnings_.add(line,
+                          u"text style \"" + decoded + u"\" is not in the STYLE table: created");
+        }
+    }
+    styles_.emplace(name, id);
+    return id;
+}
+
+void Builder::addTypedTable(StagedTable& table, AcDbObjectId tableId) {
+    if (!table.handle.isNull()) {
+        db_->setObjectHandle(tableId, table.handle);
+    }
+    if (table.kept) {
+        AcDbDatabase::peek(tableId)->keptTags() = std::move(*table.kept);
+        table.kept.reset();
+    }
+    for (StagedRecord& staged : table.records) {
+        if (auto* layer = AcDbLayerTableRecord::cast(staged.record.get())) {
+            layer->setLinetypeObjectId(staged.linetype.empty()
+                                           ? db_->continuousLinetype()
+                                           : linetypeNamed(staged.linetype, staged.line));
+        }
+        const auto* named = AcDbSymbolTableRecord::cast(staged.record.get());
+        const std::u16string name = named != nullptr ? named->name() : std::u16string();
+        if (db_->addObject(std::move(staged.record), tableId, staged.handle) != Acad::eOk) {
+            warnings_.add(staged.line,
+                          u"second " + table.name + u" record \"" + name + u"\" is dropped");
+        }
+    }
+}
+
+void Builder::addKeptTable(StagedTable& table) {
+    // A table that appears twice is one table: the entries of the second join the first.
+    AcDbObjectId tableId;
+    for (const AcDbObjectId id : db_->keptTables()) {
+        const auto* kept = db::KeptObject::cast(AcDbDatabase::peek(id));
+        if (kept == nullptr || kept->dxfName() != u"TABLE" || kept->keptTagsIfAny() == nullptr) {
+            continue;
+        }
+        for (const db::DxfTag& t : kept->keptTagsIfAny()->tags) {
+            if (t.code == 2) {
+                if (t.value == table.name) {
+                    tableId = id;
+                }
+                break;
+            }
+        }
+    }
+    if (tableId.isNull()) {
+        db_->addKeptTable(std::move(table.keptTable), table.handle, &tableId);
+    }
+    for (StagedRecord& staged : table.records) {
+        db_->addObject(std::move(staged.record), tableId, staged.handle);
+    }
+}
+
+void Builder::addTables(StagedDrawing& drawing) {
+    // The typed tables in the order their references need: linetypes before layers.
+    const std::pair<std::u16string_view, AcDbObjectId> typed[] = {
+        {u"LTYPE", db_->linetypeTableId()},
+        {u"LAYER", db_->layerTableId()},
+        {u"STYLE", db_->textStyleTableId()},
+    };
+    for (const auto& [name, id] : typed) {
+        for (StagedTable& table : drawing.tables) {
+            if (table.name == name) {
+                addTypedTable(table, id);
+            }
+        }
+    }
+    for (StagedTable& table : drawing.tables) {
+        if (table.keptTable) {
+            addKeptTable(table);
+        }
+    }
+}
+
+void Builder::addDefaults() {
+    const auto ensure = [&](AcDbObjectId table, std::u16string_view name,
+                            std::unique_ptr<AcDbSymbolTableRecord> fresh) {
+        if (record(table, name).isNull()) {
+            fresh->setName(name);
+            db_->addObject(std::move(fresh), table, {});
+        }
+    };
+    ensure(db_->linetypeTableId(), u"ByBlock", std::make_unique<AcDbLinetypeTableRecord>());
+    ensure(db_->linetypeTableId(), u"ByLayer", std::make_unique<AcDbLinetypeTableRecord>());
+    if (record(db_->linetypeTableId(), u"Continuous").isNull()) {
+        auto continuous = std::make_unique<AcDbLinetypeTableRecord>();
+        continuous->setName(u"Continuous");
+        continuous->setComments(u"Solid line");
+        db_->addObject(std::move(continuous), db_->linetypeTableId(), {});
+    }
+    if (record(db_->layerTableId(), u"0").isNull()) {
+        auto zero = std::make_unique<AcDbLayerTableRecord>();
+        zero->setName(u"0");
+        zero->setLinetypeObjectId(db_->continuousLinetype());
+        db_->addObject(std::move(zero), db_->layerTableId(), {});
+    }
+    if (record(db_->textStyleTableId(), u"Standard").isNull()) {
+        auto standard = std::make_unique<AcDbTextStyleTableRecord>();
+        standard->setName(u"Standard");
+        standard->setFileName(u"txt");
+        db_->addObject(std::move(standard), db_->textStyleTableId(), {});
+    }
+}
+
+void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
+    if (blockRecords != nullptr && !blockRecords->handle.isNull()) {
+        db_->setObjectHandle(db_->blockTableId(), blockRecords->handle);
+    }
+    if (blockRecords != nullptr && blockRecords->kept) {
+        AcDbDatabase::peek(db_->blockTableId())->keptTags() = std::move(*blockRecords->kept);
+    }
+    // BLOCK_RECORD entries, and BLOCK definitions matched to them by the owner the BLOCK names
+    // or else by name; a definition without an entry (R12 has no BLOCK_RECORD) gets one.
+    std::vector<StagedRecord*> records;
+    if (blockRecords != nullptr) {
+        for (StagedRecord& r : blockRecords->records) {
+            records.push_back(&r);
+        }
+    }
+    std::vector<std::pair<StagedRecord*, StagedBlock*>> pairs;
+    std::vector<StagedRecord> created;
+    created.reserve(drawing.blocks.size());
+    std::vector<bool> used(records.size(), false);
+    for (StagedBlock& block : drawing.blocks) {
+        std::size_t match = records.size();
+        for (std::size_t i = 0; i < records.size() && match == records.size(); ++i) {
+            if (!used[i] && !block.owner.isNull() && records[i]->handle == block.owner) {
+                match = i;
+            }
+        }
+        for (std::size_t i = 0; i < records.size() && match == records.size(); ++i) {
+            const auto* r = AcDbBlockTableRecord::cast(records[i]->record.get());
+            if (!used[i] && r != nullptr && db::sameSymbolName(r->name(), block.name)) {
+                match = i;
+            }
+        }
+        if (match < records.size()) {
+            used[match] = true;
+            pairs.emplace_back(records[match], &block);
+            continue;
+        }
+        auto fresh = std::make_unique<AcDbBlockTableRecord>();
+        if (fresh->setName(block.name) != Acad::eOk) {
+            continue;
+        }
+        created.push_back(StagedRecord{std::move(fresh), {}, {}, block.line});
+        pairs.emplace_back(&created.back(), &block);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!used[i]) {
+            pairs.emplace_back(records[i], nullptr);
+        }
+    }
+    for (auto& [staged, block] : pairs) {
+        auto* record = AcDbBlockTableRecord::cast(staged->record.get());
+        if (record == nullptr) {
+            continue;
+        }
+        if (block != nullptr) {
+            record->setOrigin(block->origin);
+            record->setFlags(block->flags);
+            record->setPathName(block->pathName);
+            record->setComments(block->description);
+            record->setBlockBegin(block->begin);
+            if (block->hasEnd) {
+                record->setBlockEnd(block->end);
+            }
+        }
+        const std::u16string name = record->name();
+        AcDbObjectId id;
+        if (db_->addObject(std::move(staged->record), db_->blockTableId(), staged->handle, &id) !=
+            Acad::eOk) {
+            warnings_.add(block != nullptr ? block->line : staged->line,
+                          u"second block \"" + name + u"\" is dropped");
+            if (block != nullptr) {
+                block->entities.clear();
+            }
+            continue;
+        }
+        if (!staged->handle.isNull()) {
+            blockRecordsByHandle_[staged->handle] = id;
+        }
+        if (block != nullptr) {
+            for (StagedEntity& e : block->entities) {
+                addEntity(e, id);
+            }
+            block->entities.clear();
+        }
+    }
+    const auto ensure = [&](std::u16string_view name) {
+        if (record(db_->blockTableId(), name).isNull()) {
+            auto space = std::make_unique<AcDbBlockTableRecord>();
+            space->setName(name);
+            db_->addObject(std::move(space), db_->blockTableId(), {});
+        }
+    };
+    ensure(ACDB_MODEL_SPACE);
+    ensure(ACDB_PAPER_SPACE);
+}
+
+std::unique_ptr<AcDbEntity> Builder::keptInsert(StagedEntity& staged) {
+    Warnings ignored;
+    ReadContext context = context_;
+    TagScanner scanner(text_.substr(0, staged.end), staged.begin, staged.line);
+    RecordReader reader(scanner, context, ignored);
+    Tag start;
+    scanner.next(start);
+    auto kept = std::make_unique<db::KeptEntity>(u"INSERT");
+    readAllGroups(reader, kept->keptTags().tags, 5);
+    for (db::SubRecord& a : staged.attributes) {
+        kept->followers().push_back(std::move(a));
+    }
+    if (staged.seqEnd) {
+        kept->followers().push_back(std::move(*staged.seqEnd));
+    }
+    staged.attributes.clear();
+    staged.seqEnd.reset();
+    return kept;
+}
+
+void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
+    AcDbEntity* entity = staged.entity.get();
+    if (entity == nullptr) {
+        return;
+    }
+    entity->setLayer(layerNamed(staged.layer, staged.line));
+    if (!staged.linetype.empty()) {
+        entity->setLinetype(linetypeNamed(staged.linetype, staged.line));
+    }
+    if (auto* text = AcDbText::cast(entity); text != nullptr && !staged.textStyle.empty()) {
+        text->setTextStyle(styleNamed(staged.textStyle, staged.line));
+    } else if (auto* mtext = AcDbMText::cast(entity);
+               mtext != nullptr && !staged.textStyle.empty()) {
+        mtext->setTextStyle(styleNamed(staged.textStyle, staged.line));
+    }
+    if (auto* reference = AcDbBlockReference::cast(entity)) {
+        const auto it = blocks_.find(staged.block);
+        AcDbObjectId block;
+        if (it != blocks_.end()) {
+            block = it->second;
+        } else {
+            block = record(db_->blockTableId(), decode(staged.block, staged.line));
+            blocks_.emplace(staged.block, block);
+        }
+        if (block.isNull()) {
+            warnings_.add(staged.line, u"INSERT of block \"" + decode(staged.block, staged.line) +
+                                           u"\", which does not exist, is kept as read");
+            staged.entity = keptInsert(staged);
+            staged.entity->setLayer(layerNamed(staged.layer, staged.line));
+            entity = staged.entity.get();
+        } else {
+            reference->setBlockTableRecord(block);
+            for (const db::SubRecord& a : staged.attributes) {
+                reference->appendAttribute(a);
+            }
+            if (staged.seqEnd) {
+                reference->setSeqEnd(*staged.seqEnd);
+            }
+            insertions_.push_back({owner, block, staged.line});
+        }
+    }
+    db_->addObject(std::move(staged.entity), owner, staged.handle);
+}
+
+void Builder::addEntities(StagedDrawing& drawing) {
+    const AcDbObjectId model = db_->modelSpaceId();
+    const AcDbObjectId paper = db_->paperSpaceId();
+    for (StagedEntity& staged : drawing.entities) {
+        AcDbObjectId owner = staged.paperSpace ? paper : model;
+        // An owner given by handle that is a layout's block (another paper space) is kept.
+        if (!staged.owner.isNull()) {
+            const auto it = blockRecordsByHandle_.find(staged.owner);
+            if (it != blockRecordsByHandle_.end()) {
+                const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(it->second));
+                if (block != nullptr && block->isLayout()) {
+                    owner = it->second;
+                }
+            }
+        }
+        addEntity(staged, owner);
+    }
+    drawing.entities.clear();
+}
+
+void Builder::addHeader(StagedDrawing& drawing) {
+    db::HeaderVariables& header = db_->headerVariables();
+    for (const StagedVariable& v : drawing.header) {
+        const std::u16string name = decode(v.name, v.line);
+        const auto point = [&]() {
+            AcGePoint3d p;
+            for (const RawGroup& g : v.groups) {
+                const double value = parseReal(g.value).value_or(0.0);
+                (g.code == 10 ? p.x : g.code == 20 ? p.y : p.z) = value;
+            }
+            return p;
+        };
+        const std::string_view first =
+            v.groups.empty() ? std::string_view() : trimBlanks(v.groups.front().value);
+        if (name == u"$HANDSEED") {
+            if (const std::optional<AcDbHandle> seed = parseHandle(first);
+                seed && seed->value() < kHandleLimit) {
+                db_->setHandseed(*seed);
+            }
+        } else if (name == u"$EXTMIN") {
+            db_->setExtmin(point());
+        } else if (name == u"$EXTMAX") {
+            db_->setExtmax(point());
+        } else if (name == u"$CLAYER") {
+            const AcDbObjectId layer = record(db_->layerTableId(), decode(first, v.line));
+            if (!layer.isNull()) {
+                db_->setClayer(layer);
+            }
+        } else if (name == u"$TEXTSTYLE") {
+            const AcDbObjectId style = record(db_->textStyleTableId(), decode(first, v.line));
+            if (!style.isNull()) {
+                db_->setTextstyle(style);
+            }
+        } else {
+            std::vector<db::DxfTag> values;
+            values.reserve(v.groups.size());
+            for (const RawGroup& g : v.groups) {
+                const ValueKind kind = valueKindOf(g.code);
+                values.push_back({g.code, kind == ValueKind::text
+                                              ? decode(g.value, g.line)
+                                              : std::u16string(g.value.begin(), g.value.end())});
+            }
+            header.set(name, std::move(values));
+        }
+    }
+}
+
+bool Builder::checkBlockCycles(std::optional<Diagnostic>& error) {
+    // Depth-first over "block contains an INSERT of block", with an explicit stack: a block met
+    // again while it is still on the path inserts itself.
+    std::unordered_map<AcDbObjectId, std::vector<const Insertion*>> edges;
+    for (const Insertion& i : insertions_) {
+        edges[i.from].push_back(&i);
+    }
+    enum class State { unseen, onPath, done };
+    std::unordered_map<AcDbObjectId, State> state;
+    for (const auto& [start, unused] : edges) {
+        if (state[start] != State::unseen) {
+            continue;
+        }
+        struct Frame {
+            AcDbObjectId block;
+            std::size_t next;
+        };
+        std::vector<Frame> path{{start, 0}};
+        state[start] = State::onPath;
+        while (!path.empty()) {
+            Frame& top = path.back();
+            const auto it = edges.find(top.block);
+            if (it == edges.end() || top.next >= it->second.size()) {
+                state[top.block] = State::done;
+                path.pop_back();
+                continue;
+            }
+            const Insertion* edge = it->second[top.next++];
+            State& s = state[edge->block];
+            if (s == State::onPath) {
+                const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(edge->block));
+                error =
+                    Diagnostic{edge->line, u"block \"" + (block != nullptr ? block->name() : u"") +
+                                               u"\" inserts itself"};
+                return false;
+            }
+            if (s == State::unseen) {
+                s = State::onPath;
+                path.push_back({edge->block, 0});
+            }
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<AcDbDatabase> Builder::build(StagedDrawing&& drawing,
+                                             std::optional<Diagnostic>& error) {
+    planHandles(drawing);
+    addTables(drawing);
+    addDefaults();
+    StagedTable* blockRecords = nullptr;
+    for (StagedTable& table : drawing.tables) {
+        if (table.name == u"BLOCK_RECORD" && blockRecords == nullptr) {
+            blockRecords = &table;
+        }
+    }
+    addBlocks(drawing, blockRecords);
+    addEntities(drawing);
+    for (StagedObject& o : drawing.objects) {
+        db_->addObject(std::move(o.object), {}, o.handle);
+    }
+    for (std::unique_ptr<db::KeptObject>& section : drawing.sections) {
+        db_->addKeptTable(std::move(section), {});
+    }
+    addHeader(drawing);
+    if (!checkBlockCycles(error)) {
+        return nullptr;
+    }
+    return std::move(db_);
+}
+
+} // namespace
+
+std::unique_ptr<AcDbDatabase> buildDatabase(std::string_view text, const ReadContext& context,
+                                            StagedDrawing&& drawing, Warnings& warnings,
+                                            std::optional<Diagnostic>& error) {
+    return Builder(text, context, warnings).build(std::move(drawing), error);
+}
+
+} // namespace dxf

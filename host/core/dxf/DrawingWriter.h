@@ -1,0 +1,74 @@
+// Writes the sections of one drawing, from HEADER to EOF.
+#pragma once
+
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Database.h"
+#include "host/core/db/KeptObject.h"
+#include "host/core/dxf/EntityWriter.h"
+#include "host/core/dxf/WriteContext.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace dxf {
+
+// The layouts (LAYOUT objects and the dictionary that names them) a drawing of R2000 or later
+// needs and does not have, and the root dictionary of R13 and later: planned before anything is
+// written, so that the block records can name their layouts.
+struct GeneratedObjects {
+    // The root dictionary is made when the drawing has none.
+    AcDbHandle root;
+    AcDbHandle groups;
+    // The layout dictionary and one LAYOUT per layout block, when the drawing has none.
+    AcDbHandle layouts;
+    struct Layout {
+        AcDbHandle handle;
+        AcDbObjectId block;
+        std::u16string name;
+        int order = 0;
+    };
+    std::vector<Layout> layoutObjects;
+    // The root dictionary read from the file, which gets the layout dictionary's entry.
+    const db::KeptObject* fileRoot = nullptr;
+};
+
+class DrawingWriter {
+public:
+    DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVersion version);
+
+    void write();
+
+private:
+    void planObjects();
+    void header();
+    void classes();
+    void tables();
+    void keptTable(std::u16string_view name, int handleCode);
+    void generatedTable(std::u16string_view name);
+    void typedTableHead(const AcDbSymbolTable& table, std::u16string_view name, std::size_t count);
+    void linetypes();
+    void layers();
+    void styles();
+    void blockRecords();
+    void blocks();
+    void entities();
+    void objects();
+    void keptSections();
+    std::u16string blockNameForVersion(const AcDbBlockTableRecord& block) const;
+    AcDbHandle layoutOf(AcDbObjectId block) const;
+
+    const AcDbDatabase& db_;
+    TagWriter& out_;
+    DxfVersion version_;
+    AcDbHandle handseed_;
+    WriteContext context_;
+    EntityWriter entities_;
+    RecordWriter record_;
+    GeneratedObjects generated_;
+};
+
+// How many records without a handle the writer will meet, and the most objects it makes: the
+// room above the database's seed that $HANDSEED must leave.
+std::uint64_t handlesToReserve(const AcDbDatabase& database);
+
+} // namespace dxf

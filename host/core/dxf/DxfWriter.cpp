@@ -1,0 +1,124 @@
+// Writing: the version, the code page, the sections, and the atomic replacement of the file.
+#include "host/core/dxf/DxfWriter.h"
+
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Ellipse.h"
+#include "host/core/db/HeaderVariables.h"
+#include "host/core/db/KeptEntity.h"
+#include "host/core/db/MText.h"
+#include "host/core/db/Polyline.h"
+#include "host/core/db/Spline.h"
+#include "host/core/dxf/AtomicFile.h"
+#include "host/core/dxf/DrawingWriter.h"
+#include "host/core/dxf/TextCodec.h"
+
+#include <array>
+
+namespace dxf {
+namespace {
+
+// The entity kinds of R12: anything else needs R13 or later.
+constexpr std::array<std::u16string_view, 17> kR12Kinds{
+    u"LINE",   u"POINT",  u"CIRCLE", u"ARC",      u"TRACE",    u"SOLID",
+    u"TEXT",   u"SHAPE",  u"INSERT", u"ATTDEF",   u"ATTRIB",   u"POLYLINE",
+    u"VERTEX", u"SEQEND", u"3DFACE", u"VIEWPORT", u"DIMENSION"};
+
+bool needsR13(const AcDbEntity& entity) {
+    if (AcDbPolyline::cast(&entity) != nullptr || AcDbSpline::cast(&entity) != nullptr ||
+        AcDbEllipse::cast(&entity) != nullptr || AcDbMText::cast(&entity) != nullptr) {
+        return true;
+    }
+    if (const auto* kept = db::KeptEntity::cast(&entity)) {
+        for (const std::u16string_view kind : kR12Kinds) {
+            if (kept->dxfName() == kind) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string asciiOf(const std::u16string& text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+TextCodec codecFor(const AcDbDatabase& database, DxfVersion version) {
+    const std::vector<db::DxfTag>* codePage = database.headerVariables().find(u"$DWGCODEPAGE");
+    const std::string name =
+        codePage != nullptr && !codePage->empty() ? asciiOf(codePage->front().value) : "";
+    return chooseCodec(version, name).codec;
+}
+
+} // namespace
+
+DxfVersion versionToWrite(const AcDbDatabase& database) {
+    DxfVersion version = DxfVersion::AC1009;
+    const std::vector<db::DxfTag>* declared = database.headerVariables().find(u"$ACADVER");
+    if (declared != nullptr && !declared->empty()) {
+        if (const std::optional<VersionOfName> v =
+                versionOfName(asciiOf(declared->front().value))) {
+            version = v->version;
+        }
+    }
+    if (version >= DxfVersion::AC1015) {
+        return version;
+    }
+    const auto* table = AcDbBlockTable::cast(AcDbDatabase::peek(database.blockTableId()));
+    for (const AcDbObjectId blockId : table->recordIds()) {
+        const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(blockId));
+        if (block == nullptr || blockId.isErased()) {
+            continue;
+        }
+        for (const AcDbObjectId id : block->entityIds()) {
+            const auto* entity = AcDbEntity::cast(AcDbDatabase::peek(id));
+            if (entity == nullptr || id.isErased()) {
+                continue;
+            }
+            const bool needed =
+                version == DxfVersion::AC1009
+                    ? needsR13(*entity)
+                    : version == DxfVersion::AC1012 && AcDbPolyline::cast(entity) != nullptr;
+            if (needed) {
+                return DxfVersion::AC1015;
+            }
+        }
+    }
+    return version;
+}
+
+std::string writeDxf(const AcDbDatabase& database) {
+    const DxfVersion version = versionToWrite(database);
+    const TextCodec codec = codecFor(database, version);
+    TagWriter out(codec);
+    DrawingWriter(database, out, version).write();
+    return std::move(out.buffer());
+}
+
+WriteResult writeDxfFile(const AcDbDatabase& database, const std::filesystem::path& path) {
+    WriteResult result;
+    result.version = versionToWrite(database);
+    AtomicFile file;
+    if (!file.open(path)) {
+        result.error = Diagnostic{0, ascii(file.error())};
+        return result;
+    }
+    const TextCodec codec = codecFor(database, result.version);
+    TagWriter out(codec, file.fd());
+    DrawingWriter(database, out, result.version).write();
+    if (!out.flush()) {
+        result.error = Diagnostic{0, u"cannot write " + ascii(path.string())};
+        file.discard();
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = Diagnostic{0, ascii(file.error())};
+    }
+    return result;
+}
+
+} // namespace dxf

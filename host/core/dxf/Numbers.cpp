@@ -1,0 +1,95 @@
+// Locale-independent number parsing with std::from_chars.
+#include "host/core/dxf/Numbers.h"
+
+#include "host/core/dxf/TagScanner.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dxf {
+namespace {
+
+std::string_view numberText(std::string_view text) {
+    text = trimBlanks(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+bool inRange(int code, int first, int last) {
+    return code >= first && code <= last;
+}
+
+} // namespace
+
+ValueKind valueKindOf(int code) {
+    if (code == 5 || code == 105 || inRange(code, 320, 369) || inRange(code, 390, 399) ||
+        code == 480 || code == 481 || code == 1005) {
+        return ValueKind::handle;
+    }
+    if (inRange(code, 10, 59) || inRange(code, 110, 149) || inRange(code, 210, 239) ||
+        inRange(code, 460, 469) || inRange(code, 1010, 1059)) {
+        return ValueKind::real;
+    }
+    if (inRange(code, 60, 99) || inRange(code, 160, 179) || inRange(code, 270, 299) ||
+        inRange(code, 370, 389) || inRange(code, 400, 409) || inRange(code, 420, 429) ||
+        inRange(code, 440, 459) || inRange(code, 1060, 1071)) {
+        return ValueKind::integer;
+    }
+    return ValueKind::text;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    text = numberText(text);
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (!text.empty() && result.ec == std::errc() && result.ptr == end) {
+        return value;
+    }
+    const std::optional<double> real = parseReal(text);
+    // Integral reals within +-2^53 convert exactly.
+    if (real && *real == std::floor(*real) && std::fabs(*real) <= 9007199254740992.0) {
+        return static_cast<std::int64_t>(*real);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> parseReal(std::string_view text) {
+    text = numberText(text);
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || result.ptr != end) {
+        return std::nullopt;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+        // Underflow (a negative exponent) is zero; overflow is no number.
+        const std::size_t e = text.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-') {
+            return 0.0;
+        }
+        return std::nullopt;
+    }
+    if (result.ec != std::errc() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<AcDbHandle> parseHandle(std::string_view text) {
+    text = trimBlanks(text);
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.size() > 16) {
+        return std::nullopt;
+    }
+    const auto result = std::from_chars(text.data(), end, value, 16);
+    if (result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return AcDbHandle(value);
+}
+
+} // namespace dxf

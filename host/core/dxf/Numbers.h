@@ -1,0 +1,29 @@
+// Numbers and handles of DXF values, parsed without the process's locale.
+#pragma once
+
+#include "host/core/db/Handle.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace dxf {
+
+// What a group code's value is, by DXF's ranges of codes.
+enum class ValueKind { text, real, integer, handle };
+ValueKind valueKindOf(int code);
+
+// A decimal integer; blanks on either side and a leading '+' are allowed. Writers that print
+// an integer group as "1.0" are accepted when the value is integral and fits. nullopt for
+// anything else.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+
+// A finite real number ("1", "-2.5", "1e+20", ".5"); blanks on either side and a leading '+'
+// are allowed. nan, inf and values that overflow a double (1e999) are refused: a coordinate
+// must be a number. A value too small for a double (1e-999) is read as 0.
+std::optional<double> parseReal(std::string_view text);
+
+// A handle: 1 to 16 hexadecimal digits, blanks on either side allowed.
+std::optional<AcDbHandle> parseHandle(std::string_view text);
+
+} // namespace dxf

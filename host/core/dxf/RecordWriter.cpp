@@ -1,0 +1,195 @@
+// Record framing and the placement of kept groups.
+#include "host/core/dxf/RecordWriter.h"
+
+#include "host/core/dxf/Numbers.h"
+
+namespace dxf {
+
+KeptLayout::KeptLayout(const db::TagList* kept) {
+    if (kept == nullptr) {
+        return;
+    }
+    const std::vector<db::DxfTag>& tags = kept->tags;
+    std::size_t i = 0;
+    // Leading application groups.
+    while (i < tags.size() && tags[i].code == 102 && tags[i].value.starts_with(u"{")) {
+        std::size_t j = i + 1;
+        while (j < tags.size() && !(tags[j].code == 102 && tags[j].value == u"}")) {
+            ++j;
+        }
+        i = j < tags.size() ? j + 1 : j;
+    }
+    head_ = std::span<const db::DxfTag>(tags.data(), i);
+    std::size_t xdata = i;
+    while (xdata < tags.size() && tags[xdata].code != 1001) {
+        ++xdata;
+    }
+    xdata_ = std::span<const db::DxfTag>(tags.data() + xdata, tags.size() - xdata);
+    std::u16string_view marker;
+    std::size_t start = i;
+    for (std::size_t k = i; k <= xdata; ++k) {
+        if (k == xdata || tags[k].code == 100) {
+            if (k > start || !marker.empty()) {
+                runs_.push_back(
+                    {marker, std::span<const db::DxfTag>(tags.data() + start, k - start)});
+            }
+            if (k < xdata) {
+                marker = tags[k].value;
+                start = k + 1;
+            }
+        }
+    }
+}
+
+bool KeptLayout::has(int code) const {
+    for (const Run& run : runs_) {
+        for (const db::DxfTag& t : run.tags) {
+            if (t.code == code) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void writeKeptTag(TagWriter& out, const db::DxfTag& tag) {
+    if (valueKindOf(tag.code) == ValueKind::text) {
+        out.text(tag.code, tag.value);
+        return;
+    }
+    std::string ascii(tag.value.size(), ' ');
+    for (std::size_t i = 0; i < tag.value.size(); ++i) {
+        ascii[i] = tag.value[i] < 0x80 ? static_cast<char>(tag.value[i]) : '?';
+    }
+    out.raw(tag.code, ascii);
+}
+
+void RecordWriter::writeTags(std::span<const db::DxfTag> tags) {
+    for (const db::DxfTag& t : tags) {
+        writeKeptTag(out_, t);
+    }
+}
+
+void RecordWriter::begin(std::u16string_view name, AcDbHandle handle, AcDbHandle owner,
+                         const db::TagList* kept, int handleCode) {
+    layout_ = KeptLayout(kept);
+    written_.assign(layout_.runs().size(), false);
+    first_ = true;
+    pending_ = false;
+    out_.text(0, name);
+    out_.handle(handleCode, handle);
+    if (hasSubclassMarkers(version_)) {
+        writeTags(layout_.head());
+        out_.handle(330, owner);
+    }
+}
+
+void RecordWriter::flushRun() {
+    if (!pending_) {
+        return;
+    }
+    pending_ = false;
+    const auto& runs = layout_.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        // The first subclass also takes the groups read before any marker (all of them in a
+        // file without markers).
+        const bool match = runs[i].marker == open_ || (first_ && runs[i].marker.empty());
+        if (!written_[i] && match) {
+            written_[i] = true;
+            writeTags(runs[i].tags);
+        }
+    }
+    first_ = false;
+}
+
+void RecordWriter::subclass(std::u16string_view marker) {
+    flushRun();
+    open_ = marker;
+    pending_ = true;
+    if (hasSubclassMarkers(version_)) {
+        out_.text(100, marker);
+    }
+}
+
+void RecordWriter::end() {
+    flushRun();
+    const auto& runs = layout_.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!written_[i]) {
+            if (hasSubclassMarkers(version_) && !runs[i].marker.empty()) {
+                out_.text(100, runs[i].marker);
+            }
+            writeTags(runs[i].tags);
+        }
+    }
+    writeTags(layout_.xdata());
+}
+
+void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
+                     std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
+                     std::u16string_view layer, int handleCode) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const bool markers = hasSubclassMarkers(version);
+    // Where the handle, the owner and the layer stand (outside application groups).
+    std::size_t handleAt = kNone;
+    std::size_t ownerAt = kNone;
+    std::size_t layerAt = kNone;
+    std::vector<bool> inGroup(tags.size(), false);
+    bool inAppGroup = false;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const db::DxfTag& t = tags[i];
+        if (t.code == 102) {
+            inAppGroup = t.value.starts_with(u"{");
+            inGroup[i] = true;
+            continue;
+        }
+        inGroup[i] = inAppGroup;
+        if (inAppGroup || t.code >= 1000) {
+            continue;
+        }
+        if (t.code == handleCode && handleAt == kNone) {
+            handleAt = i;
+        } else if (t.code == 330 && ownerAt == kNone) {
+            ownerAt = i;
+        } else if (t.code == 8 && layerAt == kNone) {
+            layerAt = i;
+        }
+    }
+    out.text(0, name);
+    if (handleAt == kNone) {
+        out.handle(handleCode, handle);
+    }
+    // A record without an owner gets it after its handle and application groups.
+    bool ownerPending = markers && ownerAt == kNone;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const db::DxfTag& t = tags[i];
+        if (i == handleAt) {
+            out.handle(handleCode, handle);
+            continue;
+        }
+        if (ownerPending && !inGroup[i] && (handleAt == kNone || i > handleAt)) {
+            out.handle(330, owner);
+            ownerPending = false;
+        }
+        if (i == ownerAt) {
+            if (markers) {
+                out.handle(330, owner);
+            }
+            continue;
+        }
+        if (inGroup[i] && !markers) {
+            // Application groups exist from R13 on.
+            continue;
+        }
+        if (i == layerAt && !layer.empty()) {
+            out.text(8, layer);
+            continue;
+        }
+        writeKeptTag(out, t);
+    }
+    if (ownerPending) {
+        out.handle(330, owner);
+    }
+}
+
+} // namespace dxf

@@ -1,0 +1,78 @@
+// Writes one record (entity, table entry, object) with its kept groups back in their places.
+#pragma once
+
+#include "host/core/db/DxfTag.h"
+#include "host/core/db/Handle.h"
+#include "host/core/dxf/DxfVersion.h"
+#include "host/core/dxf/TagWriter.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// The kept groups of a typed record split where they were read: the application groups that
+// lead them, a run per subclass marker (the groups before the first marker in a run without
+// one), and the extended data.
+class KeptLayout {
+public:
+    struct Run {
+        std::u16string_view marker;
+        std::span<const db::DxfTag> tags;
+    };
+
+    explicit KeptLayout(const db::TagList* kept);
+
+    std::span<const db::DxfTag> head() const { return head_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    std::span<const db::DxfTag> xdata() const { return xdata_; }
+    // Whether any kept group (outside the extended data) has this code.
+    bool has(int code) const;
+
+private:
+    std::span<const db::DxfTag> head_;
+    std::vector<Run> runs_;
+    std::span<const db::DxfTag> xdata_;
+};
+
+// One typed record: begin() writes the record name, handle, leading application groups and the
+// owner; subclass() a marker followed, on the next subclass() or end(), by the kept groups
+// read under that marker; end() the runs of markers the class does not write and the extended
+// data. Before R13 there are no markers and no owners: the kept groups follow the first
+// subclass's groups.
+class RecordWriter {
+public:
+    RecordWriter(TagWriter& out, DxfVersion version) : out_(out), version_(version) {}
+
+    void begin(std::u16string_view name, AcDbHandle handle, AcDbHandle owner,
+               const db::TagList* kept, int handleCode = 5);
+    void subclass(std::u16string_view marker);
+    void end();
+    const KeptLayout& kept() const { return layout_; }
+
+private:
+    void flushRun();
+    void writeTags(std::span<const db::DxfTag> tags);
+
+    TagWriter& out_;
+    DxfVersion version_;
+    KeptLayout layout_{nullptr};
+    std::vector<bool> written_;
+    std::u16string_view open_;
+    bool first_ = true;
+    bool pending_ = false;
+};
+
+// Writes a record kept as read: its groups in order, the handle (handleCode, inserted after the
+// name when missing) and the owner (the first 330 outside an application group; inserted after
+// the handle for R13 and later when missing) replaced by the current ones, and the layer (8) by
+// layer when given. Before R13 owners are not written.
+void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
+                     std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
+                     std::u16string_view layer = {}, int handleCode = 5);
+
+// Writes groups kept as text: numbers and handles as they are, text encoded.
+void writeKeptTag(TagWriter& out, const db::DxfTag& tag);
+
+} // namespace dxf

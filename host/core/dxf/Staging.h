@@ -1,0 +1,111 @@
+// What the reader collects from a file before it builds the database in one pass.
+#pragma once
+
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/DxfTag.h"
+#include "host/core/db/Entity.h"
+#include "host/core/db/Handle.h"
+#include "host/core/db/KeptObject.h"
+#include "host/core/dxf/TagScanner.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// Names as the file spells them: views into the file's bytes, decoded once per distinct name
+// when the drawing is built (a drawing names a few layers a million times).
+using RawName = std::string_view;
+
+// An entity parsed but not yet in a database: its references are still names and handles.
+struct StagedEntity {
+    std::unique_ptr<AcDbEntity> entity;
+    AcDbHandle handle;
+    // The owner the file gives (330), null when none.
+    AcDbHandle owner;
+    RawName layer;
+    RawName linetype;
+    RawName textStyle;
+    RawName block;
+    bool paperSpace = false;
+    std::size_t line = 0;
+    // Bytes of the record in the file (its own groups, without followers), for keeping it as
+    // read when a reference cannot be resolved.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // An INSERT's attributes and SEQEND, added when the block reference is resolved.
+    std::vector<db::SubRecord> attributes;
+    std::optional<db::SubRecord> seqEnd;
+};
+
+// A record of a typed table (LAYER, LTYPE, STYLE, BLOCK_RECORD) or of a kept one.
+struct StagedRecord {
+    std::unique_ptr<AcDbObject> record;
+    AcDbHandle handle;
+    // A layer's linetype, by name.
+    RawName linetype;
+    std::size_t line = 0;
+};
+
+struct StagedTable {
+    // LAYER, LTYPE, STYLE, BLOCK_RECORD, VPORT, ...
+    std::u16string name;
+    AcDbHandle handle;
+    std::size_t line = 0;
+    // The TABLE record's other groups: kept groups of a typed table, or the kept table itself.
+    std::unique_ptr<db::TagList> kept;
+    std::unique_ptr<db::KeptObject> keptTable;
+    std::vector<StagedRecord> records;
+};
+
+// A block definition of the BLOCKS section: BLOCK, its entities, ENDBLK.
+struct StagedBlock {
+    std::u16string name;
+    AcDbHandle handle;
+    // The BLOCK_RECORD the BLOCK names as its owner (330), null when none.
+    AcDbHandle owner;
+    std::size_t line = 0;
+    int flags = 0;
+    AcGePoint3d origin;
+    std::u16string pathName;
+    std::u16string description;
+    db::SubRecord begin;
+    db::SubRecord end;
+    bool hasEnd = false;
+    std::vector<StagedEntity> entities;
+};
+
+struct StagedObject {
+    std::unique_ptr<db::KeptObject> object;
+    AcDbHandle handle;
+    std::size_t line = 0;
+};
+
+// One group of a header variable, raw until the code page is known.
+struct RawGroup {
+    int code = 0;
+    std::string_view value;
+    std::size_t line = 0;
+};
+
+struct StagedVariable {
+    RawName name;
+    std::vector<RawGroup> groups;
+    std::size_t line = 0;
+};
+
+struct StagedDrawing {
+    std::vector<StagedVariable> header;
+    std::vector<StagedTable> tables;
+    std::vector<StagedBlock> blocks;
+    std::vector<StagedEntity> entities;
+    std::vector<StagedObject> objects;
+    // CLASSES and sections the host does not know (THUMBNAILIMAGE, ACDSDATA, ...), kept.
+    std::vector<std::unique_ptr<db::KeptObject>> sections;
+};
+
+} // namespace dxf

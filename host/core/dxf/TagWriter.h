@@ -1,0 +1,48 @@
+// Formats DXF groups into a byte buffer, spilled to a file descriptor as it fills.
+#pragma once
+
+#include "host/core/db/Handle.h"
+#include "host/core/dxf/TextCodec.h"
+#include "host/core/ge/Point3d.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dxf {
+
+// Codes are right-aligned in three columns as the CAD program writes them; reals are the
+// shortest text that reads back to the same double (std::to_chars), never in the process's
+// locale. Text values are encoded for the target (TextCodec::encode). With a descriptor the
+// buffer is written out whenever it passes a megabyte; failed() tells whether a write failed.
+class TagWriter {
+public:
+    explicit TagWriter(const TextCodec& codec, int fd = -1) : codec_(codec), fd_(fd) {}
+
+    void raw(int code, std::string_view value);
+    void text(int code, std::u16string_view value);
+    void real(int code, double value);
+    void integer(int code, std::int64_t value);
+    void handle(int code, AcDbHandle value);
+    // The point's x, y, z under base, base + 10, base + 20.
+    void point(int base, const AcGePoint3d& p);
+    void point2(int base, double x, double y);
+
+    // Writes what is buffered to the descriptor; false once a write failed.
+    bool flush();
+    bool failed() const { return failed_; }
+    // The bytes not yet written out (everything, without a descriptor).
+    std::string& buffer() { return buffer_; }
+    const TextCodec& codec() const { return codec_; }
+
+private:
+    void code(int code);
+    void spillIfFull();
+
+    const TextCodec& codec_;
+    int fd_;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+} // namespace dxf

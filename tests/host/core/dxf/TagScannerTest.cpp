@@ -1,0 +1,189 @@
+// The group scanner and the number parsers: what real writers put on a line, and what breaks it.
+#include "host/core/dxf/TagScanner.h"
+
+#include "host/core/dxf/Numbers.h"
+#include "tests/host/core/dxf/TextOf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dxf {
+namespace {
+
+struct Group {
+    int code;
+    std::string value;
+    std::size_t line;
+    bool operator==(const Group&) const = default;
+};
+
+std::vector<Group> scanAll(std::string_view text, Diagnostic* error = nullptr) {
+    TagScanner scanner(text);
+    std::vector<Group> groups;
+    Tag tag;
+    while (scanner.next(tag)) {
+        groups.push_back({tag.code, std::string(tag.value), tag.line});
+    }
+    if (error != nullptr) {
+        *error = scanner.failed() ? scanner.error() : Diagnostic{};
+    }
+    return groups;
+}
+
+TEST(TagScanner, ReadsTheLineFormsOfRealWriters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Group> expected;
+    };
+    const Case cases[] = {
+        {"LF, right-aligned codes", "  0\nLINE\n 10\n1.5\n", {{0, "LINE", 1}, {10, "1.5", 3}}},
+        {"CR LF", "  0\r\nLINE\r\n  8\r\n0\r\n", {{0, "LINE", 1}, {8, "0", 3}}},
+        {"blanks after the code", " 62 \n 7 \n", {{62, " 7 ", 1}}},
+        {"no line end at the end", "0\nEOF", {{0, "EOF", 1}}},
+        {"empty value", "  1\n\n  0\nEOF\n", {{1, "", 1}, {0, "EOF", 3}}},
+        {"byte-order mark", "\xEF\xBB\xBF  0\nSECTION\n", {{0, "SECTION", 1}}},
+        {"value keeps inner and leading blanks", "  1\n  two  words\n", {{1, "  two  words", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Diagnostic error;
+        EXPECT_EQ(scanAll(c.text, &error), c.expected);
+        EXPECT_EQ(error, Diagnostic{});
+    }
+}
+
+TEST(TagScanner, StopsAtTheFirstBrokenGroupAndNamesItsLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t groupsBefore;
+        std::size_t line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"code is a word", "  0\nLINE\nten\n1.0\n", 1, 3, "not a number"},
+        {"code is empty", "  0\nLINE\n\n1.0\n", 1, 3, "not a number"},
+        {"code with trailing garbage", "  0\nLINE\n10x\n1.0\n", 1, 3, "not a number"},
+        {"code out of range", "  0\nLINE\n5000\n1.0\n", 1, 3, "out of range"},
+        {"code without value at the end", "  0\nLINE\n 10\n", 1, 3, "truncated"},
+        {"overlong line", "  1\n" + std::string(TagScanner::kMaxLineBytes + 1, 'x') + "\n", 0, 2,
+         "longer than"},
+        {"overlong last line without end",
+         "  1\n" + std::string(3 * TagScanner::kMaxLineBytes, 'x'), 0, 2, "longer than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Diagnostic error;
+        EXPECT_EQ(scanAll(c.text, &error).size(), c.groupsBefore);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(textOf(error.message).find(c.message), std::string::npos)
+            << textOf(error.message);
+    }
+}
+
+TEST(TagScanner, LineOfExactlyTheCapIsAccepted) {
+    const std::string value(TagScanner::kMaxLineBytes, 'x');
+    Diagnostic error;
+    const std::vector<Group> groups = scanAll("  1\n" + value + "\r\n", &error);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].value.size(), value.size());
+    EXPECT_EQ(error, Diagnostic{});
+}
+
+TEST(TagScanner, PushBackGivesTheSameGroupAndOffset) {
+    TagScanner scanner("  0\nLINE\n  8\nA\n");
+    Tag first;
+    ASSERT_TRUE(scanner.next(first));
+    Tag second;
+    ASSERT_TRUE(scanner.next(second));
+    EXPECT_EQ(scanner.offset(), scanner.text().size());
+    scanner.pushBack(second);
+    EXPECT_EQ(scanner.offset(), 9u);
+    EXPECT_EQ(scanner.line(), 3u);
+    Tag again;
+    ASSERT_TRUE(scanner.next(again));
+    EXPECT_EQ(again.code, 8);
+    EXPECT_EQ(again.value, "A");
+    EXPECT_FALSE(scanner.next(again));
+    EXPECT_FALSE(scanner.failed());
+}
+
+TEST(Numbers, RealsAreFiniteAndLocaleFree) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},
+        {" -2.25 ", -2.25},
+        {"+3", 3.0},
+        {"1e+20", 1e20},
+        {".5", 0.5},
+        {"95", 95.0},
+        {"1e-999", 0.0},
+        {"1,5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-infinity", std::nullopt},
+        {"1e999", std::nullopt},
+        {"", std::nullopt},
+        {"1.0abc", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+-1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseReal(c.text), c.expected);
+    }
+}
+
+TEST(Numbers, IntegersAcceptIntegralRealsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"  70", 70},
+        {"-3", -3},
+        {"+1", 1},
+        {"1.0", 1},
+        {"2147483647", 2147483647},
+        {"1.5", std::nullopt},
+        {"seven", std::nullopt},
+        {"", std::nullopt},
+        {"1e300", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseInteger(c.text), c.expected);
+    }
+}
+
+TEST(Numbers, HandlesAreHexOfAtMostSixteenDigits) {
+    EXPECT_EQ(parseHandle(" 1F "), AcDbHandle(0x1F));
+    EXPECT_EQ(parseHandle("ffffffffffffffff"), AcDbHandle(~0ull));
+    EXPECT_EQ(parseHandle("10000000000000000"), std::nullopt);
+    EXPECT_EQ(parseHandle("-1"), std::nullopt);
+    EXPECT_EQ(parseHandle("G1"), std::nullopt);
+    EXPECT_EQ(parseHandle(""), std::nullopt);
+}
+
+TEST(Numbers, ValueKindsFollowTheCodeRanges) {
+    EXPECT_EQ(valueKindOf(5), ValueKind::handle);
+    EXPECT_EQ(valueKindOf(330), ValueKind::handle);
+    EXPECT_EQ(valueKindOf(10), ValueKind::real);
+    EXPECT_EQ(valueKindOf(38), ValueKind::real);
+    EXPECT_EQ(valueKindOf(1010), ValueKind::real);
+    EXPECT_EQ(valueKindOf(70), ValueKind::integer);
+    EXPECT_EQ(valueKindOf(90), ValueKind::integer);
+    EXPECT_EQ(valueKindOf(420), ValueKind::integer);
+    EXPECT_EQ(valueKindOf(8), ValueKind::text);
+    EXPECT_EQ(valueKindOf(1000), ValueKind::text);
+    EXPECT_EQ(valueKindOf(310), ValueKind::text);
+}
+
+} // namespace
+} // namespace dxf
