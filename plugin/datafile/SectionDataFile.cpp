@@ -1,0 +1,130 @@
+// Saving and loading the section data file through the platform's file dialog.
+#include "plugin/datafile/SectionDataFile.h"
+
+#include "platform/codepage/Unicode.h"
+#include "platform/dialogs/UserDialogs.h"
+#include "platform/registry/AtomicFile.h"
+#include "plugin/frame/DocData.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::u16string_view kMessageCaption = u"Vexalon";
+
+platform::dialogs::FileDialogRequest dataFileRequest(platform::dialogs::FileDialogKind kind) {
+    platform::dialogs::FileDialogRequest request;
+    request.kind = kind;
+    request.filter = u"Data File(*.txt)|*.txt||";
+    request.initialName = u"*.txt";
+    request.defaultExtension = u"*.txt";
+    request.hideReadOnly = true;
+    request.overwritePrompt = kind == platform::dialogs::FileDialogKind::Save;
+    return request;
+}
+
+void showMessage(std::u16string_view text) {
+    platform::dialogs::messageBox(text, kMessageCaption);
+}
+
+// The temporary file of an atomic replacement is private (0600); a saved data file keeps the
+// permissions of the file it replaces, or is readable by others as a new file normally is.
+void keepPermissions(const std::string& path, const std::optional<mode_t>& previous) {
+    ::chmod(path.c_str(), previous.value_or(0644));
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    struct stat existing {};
+    std::optional<mode_t> previous;
+    if (::stat(path.c_str(), &existing) == 0) {
+        previous = existing.st_mode & 07777;
+    }
+    struct stat written {};
+    std::string error;
+    if (!platform::registry::replaceFileAtomically(path, bytes, written, error)) {
+        return false;
+    }
+    keepPermissions(path, previous);
+    return true;
+}
+
+// The whole file, or nothing when it cannot be opened or read (or does not fit in memory).
+std::optional<std::string> readFile(const std::string& path) {
+    try {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return std::nullopt;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (file.bad()) {
+            return std::nullopt;
+        }
+        return std::move(bytes).str();
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void ExportSectionData() {
+    const std::optional<std::u16string> chosen =
+        platform::dialogs::fileDialog(dataFileRequest(platform::dialogs::FileDialogKind::Save));
+    if (!chosen) {
+        return;
+    }
+    CDocData& doc = docData();
+    SectionData data;
+    data.XYScale = doc.XYScale;
+    data.XScale = doc.XScale;
+    data.YScale = doc.YScale;
+    data.strPmName = doc.strPmName;
+    data.vecData = doc.vecData;
+    if (!writeFile(platform::utf16ToUtf8(*chosen).text, WriteSectionData(data))) {
+        showMessage(kSaveFailedMessage);
+        return;
+    }
+    for (CDataStruct& point : doc.vecData) {
+        RemoveBlanksAndCommas(point.strNote);
+        RemoveBlanksAndCommas(point.strLayer);
+    }
+}
+
+void ImportSectionData(const std::function<void()>& reloadTabs) {
+    const std::optional<std::u16string> chosen =
+        platform::dialogs::fileDialog(dataFileRequest(platform::dialogs::FileDialogKind::Open));
+    if (!chosen) {
+        return;
+    }
+    const std::optional<std::string> bytes = readFile(platform::utf16ToUtf8(*chosen).text);
+    if (!bytes) {
+        showMessage(kImportFailedMessage);
+        return;
+    }
+    std::optional<SectionData> data = ReadSectionData(*bytes);
+    if (!data) {
+        showMessage(kNotOurFormatMessage);
+        return;
+    }
+    CDocData& doc = docData();
+    doc.XYScale = data->XYScale;
+    doc.XScale = data->XScale;
+    doc.YScale = data->YScale;
+    doc.strPmName = std::move(data->strPmName);
+    doc.vecLayer = LayersOfPoints(data->vecData);
+    doc.vecData = std::move(data->vecData);
+    if (reloadTabs) {
+        reloadTabs();
+    }
+}
