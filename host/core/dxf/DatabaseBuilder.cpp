@@ -14,6 +14,7 @@
 #include "host/core/dxf/EntityParser.h"
 #include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/RecordReader.h"
+#include "host/core/dxf/SectionStore.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -55,6 +56,7 @@ private:
     void addTables(StagedDrawing& drawing);
     void addTypedTable(StagedTable& table, AcDbObjectId tableId);
     void addKeptTable(StagedTable& table);
+    void addDefaultLinetypes();
     void addDefaults();
     void addBlocks(StagedDrawing& drawing, StagedTable* blockRecords);
     void addEntity(StagedEntity& staged, AcDbObjectId owner);
@@ -62,6 +64,8 @@ private:
     void addHeader(StagedDrawing& drawing);
     bool checkBlockCycles(std::optional<Diagnostic>& error);
     std::unique_ptr<AcDbEntity> keptInsert(StagedEntity& staged);
+    void ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t line);
+    void ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t line);
 
     std::string_view text_;
     const ReadContext& context_;
@@ -186,6 +190,16 @@ void Builder::planHandles(StagedDrawing& drawing) {
         takeEntityHandles(e);
     }
     db_->setHandseed(AcDbHandle(highest_ + 1));
+    // The file's seed too, before anything is made: records the reader adds take handles above
+    // every handle the file gave out.
+    for (const StagedVariable& v : drawing.header) {
+        if (v.name == "$HANDSEED" && !v.groups.empty()) {
+            const std::optional<AcDbHandle> seed = parseHandle(v.groups.front().value);
+            if (seed && seed->value() < kHandleLimit) {
+                db_->setHandseed(*seed);
+            }
+        }
+    }
 }
 
 std::u16string Builder::decode(RawName name, std::size_t line) {
@@ -317,19 +331,20 @@ void Builder::addKeptTable(StagedTable& table) {
 }
 
 void Builder::addTables(StagedDrawing& drawing) {
-    // The typed tables in the order their references need: linetypes before layers.
-    const std::pair<std::u16string_view, AcDbObjectId> typed[] = {
-        {u"LTYPE", db_->linetypeTableId()},
-        {u"LAYER", db_->layerTableId()},
-        {u"STYLE", db_->textStyleTableId()},
-    };
-    for (const auto& [name, id] : typed) {
+    // The typed tables in the order their references need: linetypes (and the three every
+    // drawing has) before layers.
+    const auto addNamed = [&](std::u16string_view name, AcDbObjectId id) {
         for (StagedTable& table : drawing.tables) {
             if (table.name == name) {
                 addTypedTable(table, id);
             }
         }
-    }
+    };
+    addNamed(u"LTYPE", db_->linetypeTableId());
+    addDefaultLinetypes();
+    addNamed(u"LAYER", db_->layerTableId());
+    addNamed(u"STYLE", db_->textStyleTableId());
+    addDefaults();
     for (StagedTable& table : drawing.tables) {
         if (table.keptTable) {
             addKeptTable(table);
@@ -337,22 +352,20 @@ void Builder::addTables(StagedDrawing& drawing) {
     }
 }
 
-void Builder::addDefaults() {
-    const auto ensure = [&](AcDbObjectId table, std::u16string_view name,
-                            std::unique_ptr<AcDbSymbolTableRecord> fresh) {
-        if (record(table, name).isNull()) {
-            fresh->setName(name);
-            db_->addObject(std::move(fresh), table, {});
+void Builder::addDefaultLinetypes() {
+    for (const std::u16string_view name : {u"ByBlock", u"ByLayer", u"Continuous"}) {
+        if (record(db_->linetypeTableId(), name).isNull()) {
+            auto linetype = std::make_unique<AcDbLinetypeTableRecord>();
+            linetype->setName(name);
+            if (name == u"Continuous") {
+                linetype->setComments(u"Solid line");
+            }
+            db_->addObject(std::move(linetype), db_->linetypeTableId(), {});
         }
-    };
-    ensure(db_->linetypeTableId(), u"ByBlock", std::make_unique<AcDbLinetypeTableRecord>());
-    ensure(db_->linetypeTableId(), u"ByLayer", std::make_unique<AcDbLinetypeTableRecord>());
-    if (record(db_->linetypeTableId(), u"Continuous").isNull()) {
-        auto continuous = std::make_unique<AcDbLinetypeTableRecord>();
-        continuous->setName(u"Continuous");
-        continuous->setComments(u"Solid line");
-        db_->addObject(std::move(continuous), db_->linetypeTableId(), {});
     }
+}
+
+void Builder::addDefaults() {
     if (record(db_->layerTableId(), u"0").isNull()) {
         auto zero = std::make_unique<AcDbLayerTableRecord>();
         zero->setName(u"0");
@@ -408,7 +421,10 @@ void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
         if (fresh->setName(block.name) != Acad::eOk) {
             continue;
         }
-        created.push_back(StagedRecord{std::move(fresh), {}, {}, block.line});
+        // Without a BLOCK_RECORD (R12 has none) the block's record is what its BLOCK stands
+        // for: it takes the BLOCK's handle, which an R12 file writes back on the BLOCK.
+        created.push_back(StagedRecord{std::move(fresh), block.begin.handle, {}, block.line});
+        block.begin.handle = AcDbHandle();
         pairs.emplace_back(&created.back(), &block);
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -524,7 +540,90 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
             insertions_.push_back({owner, block, staged.line});
         }
     }
+    if (const auto* kept = db::KeptEntity::cast(entity);
+        kept != nullptr && kept->dxfName() == u"DIMENSION") {
+        ensureDimensionBlock(*kept, staged.line);
+        ensureDimensionStyle(*kept, staged.line);
+    }
     db_->addObject(std::move(staged.entity), owner, staged.handle);
+}
+
+// The dimension style a DIMENSION names (3) is added to the DIMSTYLE table when missing, with
+// the defaults, so that the reference holds.
+void Builder::ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t line) {
+    const db::TagList* tags = dimension.keptTagsIfAny();
+    if (tags == nullptr) {
+        return;
+    }
+    const auto style = std::find_if(tags->tags.begin(), tags->tags.end(),
+                                    [](const db::DxfTag& t) { return t.code == 3; });
+    if (style == tags->tags.end() || style->value.empty()) {
+        return;
+    }
+    const std::u16string_view name = style->value;
+    db::KeptObject* table = nullptr;
+    for (const AcDbObjectId id : db_->keptTables()) {
+        auto* kept = db::KeptObject::cast(AcDbDatabase::peek(id));
+        const db::TagList* head = kept != nullptr ? kept->keptTagsIfAny() : nullptr;
+        if (kept == nullptr || kept->dxfName() != u"TABLE" || head == nullptr) {
+            continue;
+        }
+        const auto named = std::find_if(head->tags.begin(), head->tags.end(),
+                                        [](const db::DxfTag& t) { return t.code == 2; });
+        if (named != head->tags.end() && named->value == u"DIMSTYLE") {
+            table = kept;
+            break;
+        }
+    }
+    if (table == nullptr) {
+        return;
+    }
+    for (const AcDbObjectId id : table->children()) {
+        const auto* entry = db::KeptObject::cast(AcDbDatabase::peek(id));
+        const db::TagList* entryTags = entry != nullptr ? entry->keptTagsIfAny() : nullptr;
+        if (entryTags == nullptr) {
+            continue;
+        }
+        for (const db::DxfTag& t : entryTags->tags) {
+            if (t.code == 2 && db::sameSymbolName(t.value, name)) {
+                return;
+            }
+        }
+    }
+    auto entry = std::make_unique<db::KeptObject>(u"DIMSTYLE");
+    std::vector<db::DxfTag>& groups = entry->keptTags().tags;
+    if (hasSubclassMarkers(context_.version)) {
+        groups.push_back({100, u"AcDbSymbolTableRecord"});
+        groups.push_back({100, u"AcDbDimStyleTableRecord"});
+    }
+    groups.push_back({2, std::u16string(name)});
+    groups.push_back({70, u"0"});
+    warnings_.add(line, u"dimension style \"" + std::u16string(name) +
+                            u"\" is not in the DIMSTYLE table: created");
+    db_->addObject(std::move(entry), table->objectId(), {});
+}
+
+// A DIMENSION draws through its block (2); one whose block is missing gets an empty one, which
+// the CAD program fills again from the dimension's data, rather than a reference to nothing.
+void Builder::ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t line) {
+    const db::TagList* tags = dimension.keptTagsIfAny();
+    if (tags == nullptr) {
+        return;
+    }
+    for (const db::DxfTag& t : tags->tags) {
+        if (t.code != 2) {
+            continue;
+        }
+        if (!t.value.empty() && record(db_->blockTableId(), t.value).isNull()) {
+            auto block = std::make_unique<AcDbBlockTableRecord>();
+            block->setName(t.value);
+            block->setFlags(t.value.starts_with(u"*") ? AcDbBlockTableRecord::kAnonymous : 0);
+            db_->addObject(std::move(block), db_->blockTableId(), {});
+            warnings_.add(line, u"DIMENSION block \"" + t.value +
+                                    u"\" does not exist: an empty one is created");
+        }
+        return;
+    }
 }
 
 void Builder::addEntities(StagedDrawing& drawing) {
@@ -643,7 +742,6 @@ std::unique_ptr<AcDbDatabase> Builder::build(StagedDrawing&& drawing,
                                              std::optional<Diagnostic>& error) {
     planHandles(drawing);
     addTables(drawing);
-    addDefaults();
     StagedTable* blockRecords = nullptr;
     for (StagedTable& table : drawing.tables) {
         if (table.name == u"BLOCK_RECORD" && blockRecords == nullptr) {
@@ -655,10 +753,10 @@ std::unique_ptr<AcDbDatabase> Builder::build(StagedDrawing&& drawing,
     for (StagedObject& o : drawing.objects) {
         db_->addObject(std::move(o.object), {}, o.handle);
     }
-    for (std::unique_ptr<db::KeptObject>& section : drawing.sections) {
-        db_->addKeptTable(std::move(section), {});
-    }
     addHeader(drawing);
+    for (StagedSection& section : drawing.sections) {
+        db_->headerVariables().set(sectionVariable(section.name), std::move(section.tags));
+    }
     if (!checkBlockCycles(error)) {
         return nullptr;
     }

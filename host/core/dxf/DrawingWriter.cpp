@@ -10,17 +10,18 @@
 #include "host/core/db/Polyline3d.h"
 #include "host/core/db/TextStyleTable.h"
 #include "host/core/dxf/Numbers.h"
+#include "host/core/dxf/SectionStore.h"
 #include "host/core/dxf/TableParser.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace dxf {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-// Objects the writer may make besides one LAYOUT per layout block: tables and their default
-// entries, the root, group and layout dictionaries.
-constexpr std::uint64_t kGeneratedObjects = 64;
+// The tables the host keeps as read, which the writer makes when a drawing lacks them.
+constexpr std::u16string_view kKeptTables[] = {u"VPORT", u"VIEW", u"UCS", u"APPID", u"DIMSTYLE"};
 
 template <class T>
 const T* peekAs(AcDbObjectId id) {
@@ -101,32 +102,34 @@ std::string asciiOf(std::u16string_view text) {
 
 } // namespace
 
-std::uint64_t handlesToReserve(const AcDbDatabase& database) {
-    std::uint64_t count = kGeneratedObjects;
+std::uint64_t recordsWithoutHandles(const AcDbDatabase& database, DxfVersion version) {
+    const auto missing = [](const db::SubRecord* record) {
+        return record == nullptr || record->handle.isNull() ? 1u : 0u;
+    };
+    std::uint64_t count = 0;
     const auto* table = peekAs<AcDbBlockTable>(database.blockTableId());
-    for (const AcDbObjectId blockId : table->recordIds()) {
+    for (const AcDbObjectId blockId : liveIds(table->recordIds())) {
         const auto* block = peekAs<AcDbBlockTableRecord>(blockId);
-        if (block == nullptr) {
-            continue;
-        }
-        count += 3;
-        for (const AcDbObjectId id : block->entityIds()) {
+        count += (hasSubclassMarkers(version) ? missing(block->blockBegin()) : 0) +
+                 missing(block->blockEnd());
+        for (const AcDbObjectId id : liveIds(block->entityIds())) {
             const AcDbObject* object = AcDbDatabase::peek(id);
             if (const auto* p2 = AcDb2dPolyline::cast(object)) {
                 for (const db::Vertex2d& v : p2->vertices()) {
                     count += v.handle.isNull() ? 1 : 0;
                 }
-                ++count;
+                count += missing(p2->seqEnd());
             } else if (const auto* p3 = AcDb3dPolyline::cast(object)) {
                 for (const db::Vertex3d& v : p3->vertices()) {
                     count += v.handle.isNull() ? 1 : 0;
                 }
-                ++count;
-            } else if (const auto* reference = AcDbBlockReference::cast(object)) {
+                count += missing(p3->seqEnd());
+            } else if (const auto* reference = AcDbBlockReference::cast(object);
+                       reference != nullptr && !reference->attributes().empty()) {
                 for (const db::SubRecord& a : reference->attributes()) {
                     count += a.handle.isNull() ? 1 : 0;
                 }
-                ++count;
+                count += missing(reference->seqEnd());
             } else if (const auto* kept = db::KeptEntity::cast(object)) {
                 for (const db::SubRecord& f : kept->followers()) {
                     count += f.handle.isNull() ? 1 : 0;
@@ -140,14 +143,35 @@ std::uint64_t handlesToReserve(const AcDbDatabase& database) {
 DrawingWriter::DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVersion version)
     : db_(database), out_(out), version_(version), context_{out, version, AcDbHandle()},
       entities_(context_), record_(out, version) {
-    // Tables that have no handle yet take theirs now, before the writer hands out its own.
-    database.blockTableId().handle();
+    // Tables that have no handle yet take theirs now, before the writer hands out its own; the
+    // block table is written from R13 on only (R12 has no BLOCK_RECORD table).
+    if (hasSubclassMarkers(version)) {
+        database.blockTableId().handle();
+    }
     database.layerTableId().handle();
     database.textStyleTableId().handle();
     database.linetypeTableId().handle();
     context_.nextFresh = database.handseed();
-    handseed_ = AcDbHandle(database.handseed().value() + handlesToReserve(database));
     planObjects();
+    // Every handle the writer will give out is counted now, so that $HANDSEED, written first,
+    // lies just above the last of them and a file written twice is the same file.
+    std::uint64_t more = recordsWithoutHandles(database, version);
+    for (const std::u16string_view name : kKeptTables) {
+        if (findKeptTable(name) == nullptr) {
+            more += name == u"APPID" || name == u"DIMSTYLE" ? 2 : 1;
+        }
+    }
+    handseed_ = AcDbHandle(context_.nextFresh.value() + more);
+}
+
+const db::KeptObject* DrawingWriter::findKeptTable(std::u16string_view name) const {
+    for (const AcDbObjectId id : db_.keptTables()) {
+        const auto* kept = peekAs<db::KeptObject>(id);
+        if (kept != nullptr && kept->dxfName() == u"TABLE" && tableName(*kept) == name) {
+            return kept;
+        }
+    }
+    return nullptr;
 }
 
 void DrawingWriter::planObjects() {
@@ -215,12 +239,11 @@ void DrawingWriter::header() {
     out_.text(3, codePage != nullptr && !codePage->empty()
                      ? std::u16string_view(codePage->front().value)
                      : u"ANSI_1252");
-    bool handling = false;
     for (const db::HeaderVariables::Variable& v : variables.variables()) {
-        if (v.name == u"$ACADVER" || v.name == u"$DWGCODEPAGE") {
+        if (v.name == u"$ACADVER" || v.name == u"$DWGCODEPAGE" || isSectionVariable(v.name) ||
+            (v.name == u"$HANDLING" && !hasSubclassMarkers(version_))) {
             continue;
         }
-        handling = handling || v.name == u"$HANDLING";
         out_.text(9, v.name);
         for (const db::DxfTag& t : v.values) {
             writeKeptTag(out_, t);
@@ -236,7 +259,8 @@ void DrawingWriter::header() {
     const auto* style = peekAs<AcDbSymbolTableRecord>(db_.textstyle());
     out_.raw(9, "$TEXTSTYLE");
     out_.text(7, style != nullptr ? std::u16string_view(style->name()) : u"Standard");
-    if (!hasSubclassMarkers(version_) && !handling) {
+    if (!hasSubclassMarkers(version_)) {
+        // Before R13 handles are optional: this drawing has them.
         out_.raw(9, "$HANDLING");
         out_.integer(70, 1);
     }
@@ -249,12 +273,9 @@ void DrawingWriter::classes() {
     out_.raw(0, "SECTION");
     out_.raw(2, "CLASSES");
     bool hasLayoutClass = false;
-    for (const AcDbObjectId id : db_.keptTables()) {
-        const auto* section = peekAs<db::KeptObject>(id);
-        if (section == nullptr || section->dxfName() != u"CLASSES") {
-            continue;
-        }
-        for (const db::DxfTag& t : tagsOf(*section)) {
+    if (const std::vector<db::DxfTag>* kept =
+            db_.headerVariables().find(sectionVariable(u"CLASSES"))) {
+        for (const db::DxfTag& t : *kept) {
             hasLayoutClass = hasLayoutClass || (t.code == 1 && t.value == u"LAYOUT");
             writeKeptTag(out_, t);
         }
@@ -275,14 +296,7 @@ void DrawingWriter::classes() {
 }
 
 void DrawingWriter::keptTable(std::u16string_view name, int handleCode) {
-    const db::KeptObject* table = nullptr;
-    for (const AcDbObjectId id : db_.keptTables()) {
-        const auto* kept = peekAs<db::KeptObject>(id);
-        if (kept != nullptr && kept->dxfName() == u"TABLE" && tableName(*kept) == name) {
-            table = kept;
-            break;
-        }
-    }
+    const db::KeptObject* table = findKeptTable(name);
     if (table == nullptr) {
         generatedTable(name);
         return;
@@ -497,8 +511,8 @@ void DrawingWriter::tables() {
             continue;
         }
         const std::u16string_view name = tableName(*kept);
-        if (name != u"VPORT" && name != u"VIEW" && name != u"UCS" && name != u"APPID" &&
-            name != u"DIMSTYLE") {
+        if (std::find(std::begin(kKeptTables), std::end(kKeptTables), name) ==
+            std::end(kKeptTables)) {
             keptTable(name, 5);
         }
     }
@@ -529,8 +543,13 @@ void DrawingWriter::blocks() {
         const bool paper = block->isLayout() && id != db_.modelSpaceId();
         const std::u16string name = blockNameForVersion(*block);
         const db::SubRecord* begin = block->blockBegin();
-        record_.begin(u"BLOCK", context_.orFresh(begin != nullptr ? begin->handle : AcDbHandle()),
-                      block->handle(), begin != nullptr ? begin->tags.get() : nullptr);
+        // R12 has no block records: the BLOCK carries the record's handle.
+        const AcDbHandle beginHandle =
+            !hasSubclassMarkers(version_)
+                ? block->handle()
+                : context_.orFresh(begin != nullptr ? begin->handle : AcDbHandle());
+        record_.begin(u"BLOCK", beginHandle, block->handle(),
+                      begin != nullptr ? begin->tags.get() : nullptr);
         record_.subclass(u"AcDbEntity");
         if (paper) {
             out_.integer(67, 1);
@@ -683,13 +702,13 @@ void DrawingWriter::objects() {
 }
 
 void DrawingWriter::keptSections() {
-    for (const AcDbObjectId id : db_.keptTables()) {
-        const auto* section = peekAs<db::KeptObject>(id);
-        if (section == nullptr || section->dxfName() != u"SECTION") {
+    for (const db::HeaderVariables::Variable& v : db_.headerVariables().variables()) {
+        if (!isSectionVariable(v.name) || v.name == sectionVariable(u"CLASSES")) {
             continue;
         }
         out_.raw(0, "SECTION");
-        for (const db::DxfTag& t : tagsOf(*section)) {
+        out_.text(2, std::u16string_view(v.name).substr(1));
+        for (const db::DxfTag& t : v.values) {
             writeKeptTag(out_, t);
         }
         out_.raw(0, "ENDSEC");

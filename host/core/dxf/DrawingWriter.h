@@ -37,8 +37,11 @@ public:
     DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVersion version);
 
     void write();
+    // Whether every handle the writer gave out lies below the $HANDSEED it wrote.
+    bool handlesBelowSeed() const { return context_.nextFresh <= handseed_; }
 
 private:
+    const db::KeptObject* findKeptTable(std::u16string_view name) const;
     void planObjects();
     void header();
     void classes();
@@ -67,8 +70,8 @@ private:
     GeneratedObjects generated_;
 };
 
-// How many records without a handle the writer will meet, and the most objects it makes: the
-// room above the database's seed that $HANDSEED must leave.
-std::uint64_t handlesToReserve(const AcDbDatabase& database);
+// How many records without a handle the writer meets (vertices, SEQEND, ATTRIB, BLOCK and
+// ENDBLK records) when it writes version, each of which it gives a new one.
+std::uint64_t recordsWithoutHandles(const AcDbDatabase& database, DxfVersion version);
 
 } // namespace dxf

@@ -95,7 +95,8 @@ std::string writeDxf(const AcDbDatabase& database) {
     const DxfVersion version = versionToWrite(database);
     const TextCodec codec = codecFor(database, version);
     TagWriter out(codec);
-    DrawingWriter(database, out, version).write();
+    DrawingWriter writer(database, out, version);
+    writer.write();
     return std::move(out.buffer());
 }
 
@@ -109,7 +110,14 @@ WriteResult writeDxfFile(const AcDbDatabase& database, const std::filesystem::pa
     }
     const TextCodec codec = codecFor(database, result.version);
     TagWriter out(codec, file.fd());
-    DrawingWriter(database, out, result.version).write();
+    DrawingWriter writer(database, out, result.version);
+    writer.write();
+    if (!writer.handlesBelowSeed()) {
+        result.error =
+            Diagnostic{0, u"handles above $HANDSEED were written: the file is not saved"};
+        file.discard();
+        return result;
+    }
     if (!out.flush()) {
         result.error = Diagnostic{0, u"cannot write " + ascii(path.string())};
         file.discard();

@@ -339,9 +339,26 @@ public:
                 reader_.keep(tag);
             }
         }
+        AcGeVector3d majorAxis = major.vector();
+        const AcGeVector3d unitNormal = normal.vector().normal();
+        if (ratio > 1.0 && std::isfinite(1.0 / ratio) && majorAxis.length() > 0.0) {
+            // A minor axis longer than the major one: the same curve with the axes swapped
+            // and the parameters a quarter turn back, so that the ratio is in (0, 1].
+            reader_.warn(reader_.startLine(),
+                         u"ELLIPSE with a ratio above 1: its axes are swapped");
+            majorAxis = unitNormal.crossProduct(majorAxis) * ratio;
+            ratio = 1.0 / ratio;
+            const bool full = std::fabs(endParam - startParam - 2.0 * std::numbers::pi) < 1e-12;
+            const double turn = 2.0 * std::numbers::pi;
+            startParam =
+                full ? 0.0
+                     : std::fmod(std::fmod(startParam - std::numbers::pi / 2, turn) + turn, turn);
+            endParam =
+                full ? turn
+                     : std::fmod(std::fmod(endParam - std::numbers::pi / 2, turn) + turn, turn);
+        }
         auto ellipse = std::make_unique<AcDbEllipse>();
-        bool ok = ellipse->set(center.point, normal.vector().normal(), major.vector(), ratio) ==
-                  Acad::eOk;
+        bool ok = ellipse->set(center.point, unitNormal, majorAxis, ratio) == Acad::eOk;
         ok = ok && ellipse->setStartParam(startParam) == Acad::eOk &&
              ellipse->setEndParam(endParam) == Acad::eOk;
         if (!finish(*ellipse) || !ok) {

@@ -256,7 +256,7 @@ void SectionReader::readHeader(StagedDrawing& drawing, bool inSection) {
 }
 
 void SectionReader::readClasses(StagedDrawing& drawing) {
-    auto classes = std::make_unique<db::KeptObject>(u"CLASSES");
+    StagedSection classes{u"CLASSES", {}};
     Tag tag;
     while (scanner_.next(tag)) {
         if (tag.code != 0) {
@@ -268,8 +268,8 @@ void SectionReader::readClasses(StagedDrawing& drawing) {
             drawing.sections.push_back(std::move(classes));
             return;
         }
-        classes->keptTags().tags.push_back({0, reader_.text(trimBlanks(tag.value), tag.line + 1)});
-        readAllGroups(reader_, classes->keptTags().tags, -1);
+        classes.tags.push_back({0, reader_.text(trimBlanks(tag.value), tag.line + 1)});
+        readAllGroups(reader_, classes.tags, -1);
     }
     truncatedIn("CLASSES");
 }
@@ -332,6 +332,10 @@ bool SectionReader::readBlock(const Tag& start, StagedDrawing& drawing) {
         case 4:
             block.description = reader_.text(tag);
             break;
+        case 67:
+            // The writer marks the blocks of paper space itself.
+            reader_.integer(tag);
+            break;
         default:
             reader_.keep(tag);
         }
@@ -352,7 +356,9 @@ bool SectionReader::readBlock(const Tag& start, StagedDrawing& drawing) {
             reader_.begin(tag);
             Tag group;
             while (reader_.next(group)) {
-                reader_.keep(group);
+                if (group.code != 67) {
+                    reader_.keep(group);
+                }
             }
             block.end = db::SubRecord{u"ENDBLK", reader_.handle(), reader_.takeKept()};
             block.hasEnd = true;
@@ -458,8 +464,7 @@ void SectionReader::readObjects(StagedDrawing& drawing) {
 }
 
 void SectionReader::readUnknownSection(std::u16string name, StagedDrawing& drawing) {
-    auto section = std::make_unique<db::KeptObject>(u"SECTION");
-    section->keptTags().tags.push_back({2, std::move(name)});
+    StagedSection section{std::move(name), {}};
     Tag tag;
     while (scanner_.next(tag)) {
         if (isNamed(tag, "ENDSEC") || isNamed(tag, "SECTION") || isNamed(tag, "EOF")) {
@@ -468,11 +473,11 @@ void SectionReader::readUnknownSection(std::u16string name, StagedDrawing& drawi
             return;
         }
         if (tag.code == 0) {
-            section->keptTags().tags.push_back({0, reader_.text(tag)});
+            section.tags.push_back({0, reader_.text(tag)});
             continue;
         }
         scanner_.pushBack(tag);
-        readAllGroups(reader_, section->keptTags().tags, -1);
+        readAllGroups(reader_, section.tags, -1);
     }
     truncatedIn("unknown");
 }

@@ -98,6 +98,12 @@ struct StagedVariable {
     std::size_t line = 0;
 };
 
+// A section kept as read: its name and groups (see SectionStore.h).
+struct StagedSection {
+    std::u16string name;
+    std::vector<db::DxfTag> tags;
+};
+
 struct StagedDrawing {
     std::vector<StagedVariable> header;
     std::vector<StagedTable> tables;
@@ -105,7 +111,7 @@ struct StagedDrawing {
     std::vector<StagedEntity> entities;
     std::vector<StagedObject> objects;
     // CLASSES and sections the host does not know (THUMBNAILIMAGE, ACDSDATA, ...), kept.
-    std::vector<std::unique_ptr<db::KeptObject>> sections;
+    std::vector<StagedSection> sections;
 };
 
 } // namespace dxf
