@@ -22,9 +22,11 @@ AcAp::DocLockMode commandLock(Adesk::Int32 flags) {
 
 } // namespace
 
-Application::Application(HostIdentity identity, PrintFunction print)
-    : identity_(std::move(identity)), print_(std::move(print)),
-      linker_(identity_.apiRelease(), print_), documentMessages_(linker_) {
+Application::Application(HostIdentity identity)
+    : identity_(std::move(identity)),
+      linker_(identity_.apiRelease(), [this](std::u16string_view text) { print(text); }),
+      documentMessages_(linker_) {
+    editor_.setContext(&context_);
     // Modules register subclasses of these by name; their descriptors must exist first.
     AcApDocManagerReactor::desc();
     AcApDocument::desc();
@@ -52,6 +54,7 @@ Application::~Application() {
     }
     acrxSysRegistry()->remove(rx::kDynamicLinkerKey);
     acrxSysRegistry()->remove(rx::kRegisteredCommandsKey);
+    editor_.setContext(nullptr);
 }
 
 CommandResult Application::runCommand(std::u16string_view typed) {
@@ -82,7 +85,8 @@ CommandResult Application::runCommand(std::u16string_view typed) {
 }
 
 StartupReport Application::loadStartupModules() {
-    return ap::loadStartupModules(identity_, linker_, print_);
+    return ap::loadStartupModules(identity_, linker_,
+                                  [this](std::u16string_view text) { print(text); });
 }
 
 } // namespace ap

@@ -1,12 +1,15 @@
-// ap::Application: the host's run time in one object: the command stack, the document manager
-// and the dynamic linker, entered in the system registry, and the running of commands.
+// ap::Application: the host's run time in one object: the editor, the command stack, the
+// document manager and the dynamic linker, entered in the system registry, and the running of
+// commands.
 #pragma once
 
 #include "host/core/ap/CommandStack.h"
 #include "host/core/ap/DocManager.h"
+#include "host/core/ap/DocumentContext.h"
 #include "host/core/ap/DynamicLinker.h"
 #include "host/core/ap/HostIdentity.h"
 #include "host/core/ap/StartupLoader.h"
+#include "host/core/ed/Editor.h"
 
 #include <string>
 #include <string_view>
@@ -21,12 +24,14 @@ enum class CommandResult {
 };
 
 // At most one at a time (the document manager it holds is the process's). Made before any
-// module loads; on destruction it unloads every module (while the document manager and the
-// command stack still exist, as modules expect), closes every document and leaves the system
-// registry as it found it.
+// module loads; it installs its editor, whose context is the current document. The caller gives
+// the editor its input source and command line (everything the host prints goes there). On
+// destruction it unloads every module (while the document manager and the command stack still
+// exist, as modules expect), closes every document and leaves the system registry and the
+// installed editor as it found them.
 class Application {
 public:
-    Application(HostIdentity identity, PrintFunction print);
+    explicit Application(HostIdentity identity);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -35,7 +40,9 @@ public:
     AcApDocManager& documents() { return documents_; }
     AcEdCommandStack& commands() { return commands_; }
     AcRxDynamicLinker& linker() { return linker_; }
-    const PrintFunction& print() const { return print_; }
+    ed::Editor& editor() { return editor_; }
+    // Text to the command line.
+    void print(std::u16string_view text) { editor_.print(text); }
 
     // Runs a registered command by what the user typed (see AcEdCommandStack::lookupCmd).
     // While it runs the command stack marks it, and the current document holds the lock its
@@ -65,9 +72,11 @@ private:
     };
 
     HostIdentity identity_;
-    PrintFunction print_;
+    ed::Editor editor_;
+    ed::EditorInstallation installation_{editor_};
     AcEdCommandStack commands_;
     AcApDocManager documents_;
+    DocumentContext context_{documents_};
     AcRxDynamicLinker linker_;
     DocumentMessages documentMessages_;
 };

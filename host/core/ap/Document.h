@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/ap/DocLockMode.h"
+#include "host/core/ed/EditorContext.h"
 #include "host/core/rx/Achar.h"
 #include "host/core/rx/RxMembers.h"
 
@@ -15,8 +16,8 @@ class AcDbDatabase;
 class AcApDocManager;
 
 // A document is made and destroyed only by its manager (AcApDocManager), which owns it; it
-// owns its database. Its locks nest: each lockDocument pushes one, each unlockDocument pops
-// the last.
+// owns its database and the editor's state of the drawing (its view and system variables).
+// Its locks nest: each lockDocument pushes one, each unlockDocument pops the last.
 class AcApDocument : public rx::Members<AcApDocument, AcRxObject> {
 public:
     static constexpr std::u16string_view kClassName = u"AcApDocument";
@@ -47,6 +48,8 @@ public:
 
     // Host side: the drawing was saved under a new name.
     void setFileName(std::u16string path);
+    // Host side: the view and the system variables of the drawing's window.
+    ed::DrawingState& drawingState() { return drawing_; }
 
 private:
     friend class AcApDocManager;
@@ -63,5 +66,6 @@ private:
     std::unique_ptr<AcDbDatabase> database_;
     std::u16string fileName_;
     bool named_ = false;
+    ed::DrawingState drawing_;
     std::vector<Lock> locks_;
 };

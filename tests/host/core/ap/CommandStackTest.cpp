@@ -148,7 +148,7 @@ TEST(CommandRegistryTest, TheStackAndTheLinkerAreInTheSystemRegistryWhileTheHost
     EXPECT_EQ(acedRegCmds, nullptr);
     EXPECT_EQ(acrxDynamicLinker, nullptr);
     {
-        ap::Application app(ap::HostIdentity{}, [](std::u16string_view) {});
+        ap::Application app(ap::HostIdentity{});
         EXPECT_EQ(acedRegCmds, &app.commands());
         EXPECT_EQ(acrxDynamicLinker, &app.linker());
         EXPECT_EQ(acDocManager, &app.documents());

@@ -413,7 +413,7 @@ TEST(DataManagerTest, AttachesOnlyToAManagerThatExistsAndDetachesWhileOneExists)
     auto orphan = std::make_unique<AcApDataManager<Record>>();
     EXPECT_EQ(orphan->docData().value, 7) << "no manager: the record of no document";
     {
-        ap::Application app(ap::HostIdentity{}, [](std::u16string_view) {});
+        ap::Application app(ap::HostIdentity{});
         AcApDataManager<Record> attached;
         AcApDocument* doc = app.documents().newDocument();
         attached.docData(doc).value = 3;

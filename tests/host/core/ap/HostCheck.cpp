@@ -1,6 +1,7 @@
 // The leftover check and the host fixture.
 #include "HostCheck.h"
 
+#include "host/core/ed/Leftovers.h"
 #include "platform/codepage/Unicode.h"
 
 #include <cstdlib>
@@ -16,8 +17,11 @@ std::u16string utf16(std::string_view text) {
     return platform::utf8ToUtf16(text).text;
 }
 
-void expectNothingLeftBehind(const AcApDocManager& documents, std::string_view what,
+void expectNothingLeftBehind(ap::Application& app, std::string_view what,
                              std::initializer_list<const AcDbDatabase*> others) {
+    const AcApDocManager& documents = app.documents();
+    const ed::Leftovers left = ed::leftovers(app.editor());
+    EXPECT_EQ(left.selectionSets, 0u) << what << ": " << left.describe();
     for (AcApDocument* doc : documents.documents()) {
         EXPECT_EQ(doc->database()->numOpenObjects(), 0u)
             << what << ": open objects left in " << utf8(doc->fileName());
@@ -44,7 +48,8 @@ std::filesystem::path scratchFolder(std::string_view name) {
 
 void HostTest::restartAs(const ap::HostIdentity& identity) {
     host_.reset();
-    host_.emplace(identity, [this](std::u16string_view text) { printed_ += text; });
+    host_.emplace(identity);
+    host_->editor().setCommandLine(&commandLine_);
 }
 
 void HostTest::TearDown() {
@@ -52,12 +57,12 @@ void HostTest::TearDown() {
 }
 
 void HostTest::expectClean(std::string_view what) {
-    expectNothingLeftBehind(app().documents(), what);
+    expectNothingLeftBehind(app(), what);
 }
 
 std::u16string HostTest::takePrinted() {
-    std::u16string text = std::move(printed_);
-    printed_.clear();
+    std::u16string text = commandLine_.text();
+    commandLine_.clear();
     return text;
 }
 

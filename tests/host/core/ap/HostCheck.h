@@ -1,9 +1,10 @@
-// The host's check that nothing is left behind after an operation (no open object, no document
-// lock), and a fixture with a running host whose command line is captured.
+// The host's check that nothing is left behind after an operation (no open object, no selection
+// set, no document lock), and a fixture with a running host whose command line is captured.
 #pragma once
 
 #include "host/core/ap/Application.h"
 #include "host/core/db/Database.h"
+#include "host/core/ed/CommandLine.h"
 #include "host/core/rx/RxDictionary.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@
 namespace aptest {
 
 // Fails the current test, saying where (`what`), when a database of an open document (or one
-// of `others`) has an open object, or any document holds a lock.
-void expectNothingLeftBehind(const AcApDocManager& documents, std::string_view what,
+// of `others`) has an open object, the editor holds a selection set (ed::leftovers), or a
+// document holds a lock.
+void expectNothingLeftBehind(ap::Application& app, std::string_view what,
                              std::initializer_list<const AcDbDatabase*> others = {});
 
 std::string utf8(std::u16string_view text);
@@ -38,7 +40,7 @@ protected:
     // What the host printed since the last call, and forget it.
     std::u16string takePrinted();
 
-    std::u16string printed_;
+    ed::CapturedCommandLine commandLine_;
     std::optional<ap::Application> host_;
 };
 

@@ -1,0 +1,212 @@
+// End to end: cadhost --script on a real terrain drawing, with the test module loaded by
+// APPLOAD or from the registry, and the saved drawing read back by our reader and by ezdxf.
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Entity.h"
+#include "host/core/db/Open.h"
+#include "host/core/dxf/DxfReader.h"
+#include "platform/registry/Registry.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace reg = platform::registry;
+
+const fs::path kCadhost = CADHOST;
+const fs::path kTestModule = TESTMODULE;
+const fs::path kTestModule17 = TESTMODULE17;
+const fs::path kVolcano = fs::path(KZP_SHARED_DIR) / "data" / "terrain" / "volcano_1m.dxf";
+const fs::path kAudit = fs::path(KZP_SOURCE_DIR) / "tests" / "e2e" / "audit_dxf.py";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output; // standard output and standard error
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs the program with the arguments; its output goes to a file of the test, read back.
+Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    Outcome outcome;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.output = readAll(outputFile);
+    return outcome;
+}
+
+// Each test: its own folder, registry and configuration home, and the script it writes.
+class CadhostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(std::getenv("KZP_TEST_SCRATCH")) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "registry");
+        ::setenv("KZP_REGISTRY_DIR", (folder_ / "registry").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("KZP_REGISTRY_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    Outcome cadhost(const std::string& script, std::vector<std::string> arguments) {
+        std::ofstream(folder_ / "script.scr") << script;
+        arguments.insert(arguments.begin(),
+                         {kCadhost.string(), "--script", (folder_ / "script.scr").string()});
+        return runProgram(arguments, folder_ / "output.txt");
+    }
+    static void registerForStartup(const std::u16string& key, const fs::path& module) {
+        auto created =
+            reg::RegKey::create(reg::Hive::LocalMachine, key, reg::Access::Full, reg::View::Bits32);
+        ASSERT_EQ(created.status, reg::Status::Success);
+        const std::uint32_t onStartup = 2;
+        ASSERT_EQ(created.key.setValue(u"LOADCTRLS", reg::REG_DWORD, &onStartup, 4),
+                  reg::Status::Success);
+        std::u16string path;
+        for (char c : module.string()) {
+            path += static_cast<char16_t>(static_cast<unsigned char>(c));
+        }
+        path += u'\0';
+        ASSERT_EQ(created.key.setValue(u"LOADER", reg::REG_SZ, path.data(),
+                                       static_cast<std::uint32_t>(path.size() * 2)),
+                  reg::Status::Success);
+    }
+
+    fs::path folder_;
+};
+
+// Model space by kind and layer ("LWPOLYLINE DGX" -> count).
+std::map<std::string, int> modelSpaceSummary(AcDbDatabase& database) {
+    std::map<std::string, int> summary;
+    AcDbBlockTableRecord* model = nullptr;
+    if (acdbOpenObject(model, database.modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+        return summary;
+    }
+    for (AcDbObjectId id : model->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+            std::string kind;
+            for (char16_t c : entity->isA()->dxfName()) {
+                kind += static_cast<char>(c);
+            }
+            std::string layer;
+            for (char16_t c : entity->layer()) {
+                layer += static_cast<char>(c);
+            }
+            ++summary[kind + " " + layer];
+            entity->close();
+        }
+    }
+    model->close();
+    return summary;
+}
+
+TEST_F(CadhostTest, RunsAModuleCommandOnATerrainDrawingAndSavesIt) {
+    const fs::path saved = folder_ / "saved.dxf";
+    const Outcome run = cadhost("ZOOM E\n"
+                                "APPLOAD " +
+                                    kTestModule.string() +
+                                    "\n"
+                                    "kzppick\n"
+                                    "1756900,5917300\n"
+                                    "_KZPHELLO\n"
+                                    "SAVEAS " +
+                                    saved.string() + "\n",
+                                {kVolcano.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* expected :
+         {"Command: ZOOM E", "Module \"", "testmodule.arx\" loaded.",
+          "Select an entity: ", "kzppick: LWPOLYLINE on layer DGX at 1756900.000,5917300.000",
+          "Command: _KZPHELLO", "Command: SAVEAS "}) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
+                                                                << run.output;
+    }
+    EXPECT_EQ(run.output.find("Unknown command"), std::string::npos) << run.output;
+
+    dxf::ReadResult original = dxf::readDxfFile(kVolcano);
+    dxf::ReadResult reread = dxf::readDxfFile(saved);
+    ASSERT_TRUE(original.ok());
+    ASSERT_TRUE(reread.ok()) << (reread.error ? reread.error->line : 0);
+    EXPECT_EQ(modelSpaceSummary(*reread.database), modelSpaceSummary(*original.database));
+    EXPECT_EQ(modelSpaceSummary(*reread.database)["LWPOLYLINE DGX"], 179);
+
+    const Outcome audit =
+        runProgram({"/usr/bin/python3", kAudit.string(), saved.string()}, folder_ / "audit.txt");
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+}
+
+TEST_F(CadhostTest, LoadsTheModulesTheRegistryNamesForItsRelease) {
+    registerForStartup(u"SOFTWARE\\Autodesk\\AutoCAD\\R18.2\\ACAD-A001:804\\Applications\\KZP",
+                       kTestModule);
+    registerForStartup(u"SOFTWARE\\Autodesk\\AutoCAD\\R17.1\\ACAD-6001:804\\Applications\\KZP",
+                       kTestModule17);
+    const Outcome current = cadhost("kzphello\n", {});
+    EXPECT_EQ(current.exitCode, 0) << current.output;
+    EXPECT_NE(current.output.find("testmodule.arx\" loaded."), std::string::npos) << current.output;
+
+    const Outcome older =
+        cadhost("kzphello\n", {"--release", "R17.1", "--product", "ACAD-6001:804"});
+    EXPECT_EQ(older.exitCode, 0) << older.output;
+    EXPECT_NE(older.output.find("testmodule17.arx\" loaded."), std::string::npos) << older.output;
+}
+
+TEST_F(CadhostTest, AFailedScriptExitsWithFailureAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string message;
+    } const cases[] = {
+        {"unknown command", "NEW\nnosuchcommand\n", "Unknown command \"nosuchcommand\"."},
+        {"prompt left unanswered", "APPLOAD " + kTestModule.string() + "\nNEW\nkzppick\n",
+         "The script ended while 1 prompt(s) waited for an answer"},
+        {"a module refused", "APPLOAD " + kTestModule17.string() + "\n",
+         "built for API release 17, this host is release 18"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = cadhost(c.script, {});
+        EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
+TEST_F(CadhostTest, WithoutAScriptItSaysThatTheGuiIsNotBuiltYet) {
+    const Outcome run = runProgram({kCadhost.string()}, folder_ / "output.txt");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
+    const Outcome missing = cadhost("NEW\n", {(folder_ / "missing.dxf").string()});
+    EXPECT_EQ(missing.exitCode, 1) << "a drawing that cannot be opened fails the run";
+}
+
+} // namespace
