@@ -72,15 +72,22 @@ CommandResult Application::runCommand(std::u16string_view typed) {
                      Acad::eOk) {
         return CommandResult::LockRefused;
     }
-    const AcRxFunctionPtr function = command->functionAddr();
-    const bool marked = commands_.beginCommand(command);
-    function();
-    if (marked) {
-        commands_.endCommand();
-    }
-    if (locks) {
-        documents_.unlockDocument(doc);
-    }
+    // Undone however the command ends, an exception from a module's code included.
+    struct Running {
+        AcEdCommandStack& commands;
+        AcApDocManager& documents;
+        AcApDocument* locked;
+        bool marked;
+        ~Running() {
+            if (marked) {
+                commands.endCommand();
+            }
+            if (locked != nullptr) {
+                documents.unlockDocument(locked);
+            }
+        }
+    } running{commands_, documents_, locks ? doc : nullptr, commands_.beginCommand(command)};
+    command->functionAddr()();
     return CommandResult::Done;
 }
 

@@ -8,6 +8,7 @@
 #include "host/core/db/Open.h"
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace aptest {
@@ -384,6 +385,20 @@ TEST_F(DocumentTest, ACommandRunsUnderTheLockItsFlagsAskForAndUndoesIt) {
         ASSERT_EQ(app().commands().removeGroup(u"T"), Acad::eOk);
     }
     g_handler = nullptr;
+}
+
+TEST_F(DocumentTest, ACommandThatThrowsStillUndoesItsLockAndItsMark) {
+    AcApDocument* doc = docs().newDocument();
+    ASSERT_EQ(app().commands().addCommand(u"T", u"_THROWS", u"throws", ACRX_CMD_MODAL, &runHandler),
+              Acad::eOk);
+    g_handler = [] {
+        throw std::runtime_error("from a module");
+    };
+    EXPECT_THROW(app().runCommand(u"throws"), std::runtime_error);
+    g_handler = nullptr;
+    EXPECT_EQ(doc->lockDepth(), 0u);
+    EXPECT_EQ(app().commands().activeDepth(), 0u);
+    expectClean("after the exception");
 }
 
 struct Record {
