@@ -432,6 +432,7 @@ void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
             pairs.emplace_back(records[i], nullptr);
         }
     }
+    std::vector<std::pair<StagedBlock*, AcDbObjectId>> filled;
     for (auto& [staged, block] : pairs) {
         auto* record = AcDbBlockTableRecord::cast(staged->record.get());
         if (record == nullptr) {
@@ -462,11 +463,15 @@ void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
             blockRecordsByHandle_[staged->handle] = id;
         }
         if (block != nullptr) {
-            for (StagedEntity& e : block->entities) {
-                addEntity(e, id);
-            }
-            block->entities.clear();
+            filled.emplace_back(block, id);
         }
+    }
+    // Entities once every block exists, so that an INSERT finds a block defined after its own.
+    for (auto& [block, id] : filled) {
+        for (StagedEntity& e : block->entities) {
+            addEntity(e, id);
+        }
+        block->entities.clear();
     }
     const auto ensure = [&](std::u16string_view name) {
         if (record(db_->blockTableId(), name).isNull()) {
@@ -702,7 +707,10 @@ bool Builder::checkBlockCycles(std::optional<Diagnostic>& error) {
     }
     enum class State { unseen, onPath, done };
     std::unordered_map<AcDbObjectId, State> state;
-    for (const auto& [start, unused] : edges) {
+    // From the blocks in the order their INSERTs were read, so that the error names the same
+    // INSERT on every run: the one that closes the first cycle found.
+    for (const Insertion& first : insertions_) {
+        const AcDbObjectId start = first.from;
         if (state[start] != State::unseen) {
             continue;
         }

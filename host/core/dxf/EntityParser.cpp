@@ -24,18 +24,26 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-// The fewest bytes one repeated item can take in the file ("10\n0\n20\n0\n" for a 2D vertex),
-// which bounds what a count read from the file may reserve.
+// The fewest bytes one repeated item can take in the file ("10\n0\n20\n0\n" for a 2D vertex,
+// "40\n0\n" for a knot, three groups for a point).
 constexpr std::size_t kMinVertexBytes = 10;
 constexpr std::size_t kMinRealBytes = 5;
 constexpr std::size_t kMinPointBytes = 15;
 
-std::size_t cappedCount(std::int64_t declared, std::size_t bytesLeft, std::size_t minBytes) {
+// A count the file declares (vertices, knots, points), as much as the rest of the text can
+// hold. A count that the rest of the file could not hold even at the fewest bytes per item is
+// damage: the read fails there, before anything is reserved for it.
+std::size_t declaredCount(RecordReader& reader, const Tag& tag, std::size_t minBytes) {
+    const std::int64_t declared = reader.integer(tag);
     if (declared <= 0) {
         return 0;
     }
-    const std::size_t most = bytesLeft / minBytes;
-    return static_cast<std::size_t>(declared) < most ? static_cast<std::size_t>(declared) : most;
+    const std::size_t most = reader.bytesLeft() / minBytes;
+    if (static_cast<std::uint64_t>(declared) > most) {
+        reader.fail(tag, u"is more items than the rest of the file can hold");
+        return 0;
+    }
+    return static_cast<std::size_t>(declared);
 }
 
 // The groups every entity has (AcDbEntity).
@@ -427,8 +435,8 @@ public:
                 (tag.code == 40 ? startWidth : endWidth) = reader_.real(tag);
                 break;
             case 90:
-                polyline->reserveVertices(static_cast<unsigned int>(
-                    cappedCount(reader_.integer(tag), reader_.bytesLeft(), kMinVertexBytes)));
+                polyline->reserveVertices(
+                    static_cast<unsigned int>(declaredCount(reader_, tag, kMinVertexBytes)));
                 break;
             case 70:
                 flags = static_cast<int>(reader_.integer(tag));
@@ -494,16 +502,13 @@ public:
                 degree = reader_.int32(tag);
                 break;
             case 72:
-                knots.reserve(
-                    cappedCount(reader_.integer(tag), reader_.bytesLeft(), kMinRealBytes));
+                knots.reserve(declaredCount(reader_, tag, kMinRealBytes));
                 break;
             case 73:
-                controlPoints.reserve(
-                    cappedCount(reader_.integer(tag), reader_.bytesLeft(), kMinPointBytes));
+                controlPoints.reserve(declaredCount(reader_, tag, kMinPointBytes));
                 break;
             case 74:
-                fitPoints.reserve(
-                    cappedCount(reader_.integer(tag), reader_.bytesLeft(), kMinPointBytes));
+                fitPoints.reserve(declaredCount(reader_, tag, kMinPointBytes));
                 break;
             case 42:
                 knotTolerance = reader_.real(tag);
