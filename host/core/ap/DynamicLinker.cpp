@@ -371,7 +371,8 @@ std::vector<std::u16string> AcRxDynamicLinker::loadedModules() const {
 }
 
 void AcRxDynamicLinker::sendToModules(AcRx::AppMsgCode message, void* document) {
-    for (const auto& module : modules_) {
-        module->send(message, document);
+    // By index: a module may load another while it answers.
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        modules_[i]->send(message, document);
     }
 }
