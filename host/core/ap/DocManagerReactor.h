@@ -25,12 +25,14 @@ public:
     virtual void documentToBeDestroyed(AcApDocument*) {}
     // After the document is gone; fileName is the file name it had.
     virtual void documentDestroyed(const ACHAR* /*fileName*/) {}
+    // Never sent: a drawing that cannot be read never becomes a document.
     virtual void documentCreateCanceled(AcApDocument*) {}
 
     virtual void documentLockModeWillChange(AcApDocument*, AcAp::DocLockMode /*myCurrentMode*/,
                                             AcAp::DocLockMode /*myNewMode*/,
                                             AcAp::DocLockMode /*currentMode*/,
                                             const ACHAR* /*globalCmdName*/) {}
+    // Never sent: no reactor can veto a lock in this host.
     virtual void documentLockModeChangeVetoed(AcApDocument*, const ACHAR* /*globalCmdName*/) {}
     virtual void documentLockModeChanged(AcApDocument*, AcAp::DocLockMode /*myPreviousMode*/,
                                          AcAp::DocLockMode /*myCurrentMode*/,
@@ -40,6 +42,7 @@ public:
     virtual void documentBecameCurrent(AcApDocument*) {}
     virtual void documentToBeActivated(AcApDocument*) {}
     virtual void documentToBeDeactivated(AcApDocument*) {}
+    // Never sent: document activation is always enabled in this host.
     virtual void documentActivationModified(bool /*activation*/) {}
     virtual void documentActivated(AcApDocument*) {}
 
