@@ -302,15 +302,69 @@ void DrawingWriter::keptTable(std::u16string_view name, int handleCode) {
         return;
     }
     const AcDbHandle handle = table->handle();
-    writeKeptRecord(out_, version_, u"TABLE", tagsOf(*table), handle, AcDbHandle());
-    for (const AcDbObjectId id : liveIds(table->children())) {
+    const std::vector<AcDbObjectId> entries = liveIds(table->children());
+    keptTableHead(*table, name, entries.size());
+    for (const AcDbObjectId id : entries) {
         const auto* entry = peekAs<db::KeptObject>(id);
         if (entry != nullptr) {
             writeKeptRecord(out_, version_, entry->dxfName(), tagsOf(*entry), entry->handle(),
-                            handle, {}, handleCode);
+                            handle, {}, handleCode, KeptKind::tableEntry);
         }
     }
     out_.raw(0, "ENDTAB");
+}
+
+// The TABLE record of a kept table: name, handle, owner and marker first, as readers expect,
+// the entry count of now, then the groups that follow (a DIMSTYLE table's own subclass).
+void DrawingWriter::keptTableHead(const db::KeptObject& table, std::u16string_view name,
+                                  std::size_t count) {
+    const bool markers = hasSubclassMarkers(version_);
+    const std::vector<db::DxfTag>& tags = tagsOf(table);
+    out_.raw(0, "TABLE");
+    out_.text(2, name);
+    out_.handle(5, table.handle());
+    std::size_t i = 0;
+    bool nameSeen = false;
+    bool handleSeen = false;
+    // Application groups stand before the owner.
+    std::vector<const db::DxfTag*> rest;
+    bool inAppGroup = false;
+    for (; i < tags.size(); ++i) {
+        const db::DxfTag& t = tags[i];
+        if (t.code == 102) {
+            inAppGroup = t.value.starts_with(u"{");
+            if (markers) {
+                writeKeptTag(out_, t);
+            }
+            continue;
+        }
+        if (inAppGroup) {
+            if (markers) {
+                writeKeptTag(out_, t);
+            }
+            continue;
+        }
+        if ((t.code == 2 && !nameSeen) || (t.code == 5 && !handleSeen)) {
+            nameSeen = nameSeen || t.code == 2;
+            handleSeen = handleSeen || t.code == 5;
+            continue;
+        }
+        if (t.code == 330 || t.code == 70 || (t.code == 100 && t.value == u"AcDbSymbolTable")) {
+            continue;
+        }
+        if (t.code == 100 && !markers) {
+            continue;
+        }
+        rest.push_back(&t);
+    }
+    if (markers) {
+        out_.handle(330, AcDbHandle());
+        out_.raw(100, "AcDbSymbolTable");
+    }
+    out_.integer(70, static_cast<std::int64_t>(count));
+    for (const db::DxfTag* t : rest) {
+        writeKeptTag(out_, *t);
+    }
 }
 
 // A table the drawing does not have: empty, except for the entries every drawing has (the

@@ -395,12 +395,12 @@ void EntityWriter::visit(const AcDbBlockReference& reference) {
     for (const db::SubRecord& a : reference.attributes()) {
         const std::vector<db::DxfTag> none;
         writeKeptRecord(out_, context_.version, a.dxfName, a.tags ? a.tags->tags : none,
-                        context_.orFresh(a.handle), owner);
+                        context_.orFresh(a.handle), owner, {}, 5, KeptKind::entity);
     }
     const db::SubRecord* end = reference.seqEnd();
     if (end != nullptr && end->tags) {
         writeKeptRecord(out_, context_.version, u"SEQEND", end->tags->tags,
-                        context_.orFresh(end->handle), owner);
+                        context_.orFresh(end->handle), owner, {}, 5, KeptKind::entity);
     } else {
         seqEnd(nullptr, owner, reference.layer());
     }
@@ -411,10 +411,10 @@ void EntityWriter::visit(const db::KeptEntity& entity) {
     const std::vector<db::DxfTag> none;
     const db::TagList* tags = entity.keptTagsIfAny();
     writeKeptRecord(out_, context_.version, entity.dxfName(), tags != nullptr ? tags->tags : none,
-                    handle, entity.ownerId().handle(), entity.layer());
+                    handle, entity.ownerId().handle(), entity.layer(), 5, KeptKind::entity);
     for (const db::SubRecord& f : entity.followers()) {
         writeKeptRecord(out_, context_.version, f.dxfName, f.tags ? f.tags->tags : none,
-                        context_.orFresh(f.handle), handle);
+                        context_.orFresh(f.handle), handle, {}, 5, KeptKind::entity);
     }
 }
 

@@ -125,15 +125,93 @@ void RecordWriter::end() {
     writeTags(layout_.xdata());
 }
 
+namespace {
+
+struct UpgradeMarkers {
+    std::vector<std::u16string_view> afterOwner;
+    std::vector<std::u16string_view> afterCommon;
+};
+
+// The markers R13 writes for the records R12 has.
+UpgradeMarkers upgradeMarkers(KeptKind kind, std::u16string_view name) {
+    if (kind == KeptKind::tableEntry) {
+        struct Entry {
+            std::u16string_view table;
+            std::u16string_view marker;
+        };
+        constexpr Entry kEntries[] = {
+            {u"VPORT", u"AcDbViewportTableRecord"},    {u"VIEW", u"AcDbViewTableRecord"},
+            {u"UCS", u"AcDbUCSTableRecord"},           {u"APPID", u"AcDbRegAppTableRecord"},
+            {u"DIMSTYLE", u"AcDbDimStyleTableRecord"},
+        };
+        UpgradeMarkers m{{u"AcDbSymbolTableRecord"}, {}};
+        for (const Entry& e : kEntries) {
+            if (e.table == name) {
+                m.afterOwner.push_back(e.marker);
+            }
+        }
+        return m;
+    }
+    if (kind != KeptKind::entity) {
+        return {};
+    }
+    struct Kind {
+        std::u16string_view name;
+        std::vector<std::u16string_view> markers;
+    };
+    static const Kind kKinds[] = {
+        {u"3DFACE", {u"AcDbFace"}},
+        {u"SOLID", {u"AcDbTrace"}},
+        {u"TRACE", {u"AcDbTrace"}},
+        {u"SHAPE", {u"AcDbShape"}},
+        {u"VIEWPORT", {u"AcDbViewport"}},
+        {u"ATTRIB", {u"AcDbText", u"AcDbAttribute"}},
+        {u"ATTDEF", {u"AcDbText", u"AcDbAttributeDefinition"}},
+        {u"DIMENSION", {u"AcDbDimension"}},
+        {u"VERTEX", {u"AcDbVertex"}},
+    };
+    UpgradeMarkers m{{u"AcDbEntity"}, {}};
+    for (const Kind& k : kKinds) {
+        if (k.name == name) {
+            m.afterCommon = k.markers;
+        }
+    }
+    return m;
+}
+
+bool isCommonEntityCode(int code) {
+    switch (code) {
+    case 6:
+    case 8:
+    case 48:
+    case 60:
+    case 62:
+    case 67:
+    case 284:
+    case 347:
+    case 370:
+    case 390:
+    case 410:
+    case 420:
+    case 440:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
                      std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
-                     std::u16string_view layer, int handleCode) {
+                     std::u16string_view layer, int handleCode, KeptKind kind) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const bool markers = hasSubclassMarkers(version);
     // Where the handle, the owner and the layer stand (outside application groups).
     std::size_t handleAt = kNone;
     std::size_t ownerAt = kNone;
     std::size_t layerAt = kNone;
+    bool hasMarker = false;
     std::vector<bool> inGroup(tags.size(), false);
     bool inAppGroup = false;
     for (std::size_t i = 0; i < tags.size(); ++i) {
@@ -147,6 +225,7 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
         if (inAppGroup || t.code >= 1000) {
             continue;
         }
+        hasMarker = hasMarker || t.code == 100;
         if (t.code == handleCode && handleAt == kNone) {
             handleAt = i;
         } else if (t.code == 330 && ownerAt == kNone) {
@@ -155,6 +234,15 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             layerAt = i;
         }
     }
+    const UpgradeMarkers upgrade =
+        markers && !hasMarker ? upgradeMarkers(kind, name) : UpgradeMarkers{};
+    bool commonPending = !upgrade.afterCommon.empty();
+    const auto writeOwner = [&] {
+        out.handle(330, owner);
+        for (const std::u16string_view m : upgrade.afterOwner) {
+            out.text(100, m);
+        }
+    };
     out.text(0, name);
     if (handleAt == kNone) {
         out.handle(handleCode, handle);
@@ -168,12 +256,12 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             continue;
         }
         if (ownerPending && !inGroup[i] && (handleAt == kNone || i > handleAt)) {
-            out.handle(330, owner);
+            writeOwner();
             ownerPending = false;
         }
         if (i == ownerAt) {
             if (markers) {
-                out.handle(330, owner);
+                writeOwner();
             }
             continue;
         }
@@ -181,14 +269,28 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             // Application groups exist from R13 on.
             continue;
         }
+        if (commonPending && !inGroup[i] && !isCommonEntityCode(t.code) && t.code < 1000) {
+            for (const std::u16string_view m : upgrade.afterCommon) {
+                out.text(100, m);
+            }
+            commonPending = false;
+        }
         if (i == layerAt && !layer.empty()) {
             out.text(8, layer);
+            continue;
+        }
+        if (t.code == 100 && !markers) {
             continue;
         }
         writeKeptTag(out, t);
     }
     if (ownerPending) {
-        out.handle(330, owner);
+        writeOwner();
+    }
+    if (commonPending) {
+        for (const std::u16string_view m : upgrade.afterCommon) {
+            out.text(100, m);
+        }
     }
 }
 

@@ -64,13 +64,20 @@ private:
     bool pending_ = false;
 };
 
+// What a record kept as read is, for the subclass markers it needs when it was read from R12
+// (which has none) and is written as R13 or later.
+enum class KeptKind { object, entity, tableEntry };
+
 // Writes a record kept as read: its groups in order, the handle (handleCode, inserted after the
 // name when missing) and the owner (the first 330 outside an application group; inserted after
 // the handle for R13 and later when missing) replaced by the current ones, and the layer (8) by
-// layer when given. Before R13 owners are not written.
+// layer when given. Before R13 owners, application groups and markers are not written; from R13
+// on a record without markers gets those of its kind (AcDbEntity and the kind's own after the
+// common groups; AcDbSymbolTableRecord and the table's own).
 void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
                      std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
-                     std::u16string_view layer = {}, int handleCode = 5);
+                     std::u16string_view layer = {}, int handleCode = 5,
+                     KeptKind kind = KeptKind::object);
 
 // Writes groups kept as text: numbers and handles as they are, text encoded.
 void writeKeptTag(TagWriter& out, const db::DxfTag& tag);

@@ -36,8 +36,7 @@ protected:
     std::filesystem::path writeOnce(ReadResult& first) {
         first = readDxfFile(GetParam());
         EXPECT_TRUE(first.ok()) << (first.error ? textOf(first.error->message) : "");
-        const std::filesystem::path folder = test::scratchFolder(
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const std::filesystem::path folder = test::scratchFolder("written");
         const std::filesystem::path written = folder / GetParam().filename();
         if (first.ok()) {
             const WriteResult w = writeDxfFile(*first.database, written);

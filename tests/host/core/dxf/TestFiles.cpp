@@ -1,6 +1,7 @@
 // Test files and outside commands.
 #include "tests/host/core/dxf/TestFiles.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -45,8 +46,13 @@ std::filesystem::path fixture(const std::string& name) {
 
 std::filesystem::path scratchFolder(const std::string& name) {
     const char* root = std::getenv("KZP_TEST_SCRATCH");
+    // Tests run in parallel (one process each): every test has a folder of its own.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string owner = test != nullptr
+                                  ? std::string(test->test_suite_name()) + "." + test->name()
+                                  : "outside-tests";
     const std::filesystem::path folder =
-        std::filesystem::path(root != nullptr ? root : "test-scratch") / name;
+        std::filesystem::path(root != nullptr ? root : "test-scratch") / testNameOf(owner) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

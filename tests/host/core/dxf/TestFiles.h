@@ -13,7 +13,7 @@ std::vector<std::filesystem::path> sharedDrawings();
 std::filesystem::path realDrawing(const std::string& name);
 std::filesystem::path terrainDrawing(const std::string& name);
 std::filesystem::path fixture(const std::string& name);
-// A folder below KZP_TEST_SCRATCH, made empty.
+// A folder below KZP_TEST_SCRATCH, of the running test's own, made empty.
 std::filesystem::path scratchFolder(const std::string& name);
 
 struct CommandResult {

@@ -1,0 +1,283 @@
+// Writing what the host adds or changes: versions, new handles, encodings, and the atomic save.
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/HeaderVariables.h"
+#include "host/core/db/LayerTable.h"
+#include "host/core/db/Line.h"
+#include "host/core/db/Open.h"
+#include "host/core/db/Polyline.h"
+#include "host/core/db/Polyline2d.h"
+#include "host/core/db/Text.h"
+#include "host/core/dxf/DxfReader.h"
+#include "host/core/dxf/DxfWriter.h"
+#include "host/core/dxf/Numbers.h"
+#include "host/core/dxf/TagScanner.h"
+#include "tests/host/core/dxf/TestFiles.h"
+#include "tests/host/core/dxf/TextOf.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace dxf {
+namespace {
+
+std::unique_ptr<AcDbDatabase> load(const std::filesystem::path& path) {
+    ReadResult result = readDxfFile(path);
+    EXPECT_TRUE(result.ok()) << path;
+    return std::move(result.database);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Appends entity to model space through the host's interfaces, as a command would.
+AcDbObjectId append(AcDbDatabase& database, AcDbEntity* entity) {
+    AcDbBlockTable* table = nullptr;
+    EXPECT_EQ(database.getBlockTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+    entity->close();
+    space->close();
+    table->close();
+    return id;
+}
+
+AcDbObjectId addLayer(AcDbDatabase& database, std::u16string_view name) {
+    AcDbLayerTable* table = nullptr;
+    EXPECT_EQ(database.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, layer), Acad::eOk);
+    layer->close();
+    table->close();
+    return id;
+}
+
+// Every handle (5 and 105 groups) of a written file, and its $HANDSEED.
+struct Handles {
+    std::vector<std::uint64_t> all;
+    std::uint64_t seed = 0;
+};
+
+Handles handlesOf(const std::string& text) {
+    Handles h;
+    std::istringstream lines(text);
+    std::string code;
+    std::string value;
+    bool seedNext = false;
+    while (std::getline(lines, code) && std::getline(lines, value)) {
+        const std::string c = std::string(trimBlanks(code));
+        if (c == "9") {
+            seedNext = value == "$HANDSEED";
+            continue;
+        }
+        // A DIMSTYLE's 5 is a block name, often empty: only handles count.
+        const std::optional<AcDbHandle> handle = parseHandle(value);
+        if ((c == "5" || c == "105") && handle) {
+            (seedNext ? h.seed : h.all.emplace_back()) = handle->value();
+            seedNext = false;
+        }
+    }
+    return h;
+}
+
+TEST(Writer, AnR12DrawingWithALightweightPolylineBecomesR2000) {
+    const std::unique_ptr<AcDbDatabase> database =
+        load(test::realDrawing("ezdxf_POLI-ALL210_12.DXF"));
+    ASSERT_TRUE(database);
+    EXPECT_EQ(versionToWrite(*database), DxfVersion::AC1009);
+    const AcDbHandle seedBefore = database->handseed();
+    auto* polyline = new AcDbPolyline();
+    polyline->addVertexAt(0, {0.0, 0.0});
+    polyline->addVertexAt(1, {10.0, 5.0});
+    polyline->setElevation(123.5);
+    const AcDbObjectId id = append(*database, polyline);
+    EXPECT_GE(id.handle(), seedBefore);
+    EXPECT_EQ(versionToWrite(*database), DxfVersion::AC1015);
+
+    const std::filesystem::path path = test::scratchFolder("upgrade") / "upgraded.dxf";
+    const WriteResult written = writeDxfFile(*database, path);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.version, DxfVersion::AC1015);
+    const Handles handles = handlesOf(fileText(path));
+    const std::set<std::uint64_t> unique(handles.all.begin(), handles.all.end());
+    EXPECT_EQ(unique.size(), handles.all.size()) << "a handle is written twice";
+    EXPECT_GT(handles.seed, *unique.rbegin());
+
+    const test::CommandResult audit = test::run(
+        "/usr/bin/python3 " +
+        test::quote(std::filesystem::path(KZP_SOURCE_DIR) / "tests/host/core/dxf/check_ezdxf.py") +
+        " " + test::quote(path));
+    EXPECT_EQ(audit.status, 0) << audit.output;
+
+    const ReadResult again = readDxfFile(path);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.version, DxfVersion::AC1015);
+    AcDbObjectId found;
+    ASSERT_EQ(again.database->getAcDbObjectId(found, false, id.handle()), Acad::eOk);
+    const auto* read = AcDbPolyline::cast(AcDbDatabase::peek(found));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->elevation(), 123.5);
+    EXPECT_EQ(read->numVerts(), 2u);
+}
+
+TEST(Writer, NamesACodePageCannotHoldAreEscapedAndReadBack) {
+    // ANSI_1252 cannot hold Chinese; GBK can, and keeps its bytes.
+    struct Case {
+        const char* name;
+        std::filesystem::path drawing;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"1252 escapes", test::realDrawing("ezdxf_Spline_R2000.dxf"), "\\U+5256\\U+9762"},
+        {"GBK bytes", test::fixture("gbk_r2000.dxf"), "\xC6\xCA\xC3\xE6"},
+        {"UTF-8 bytes", test::realDrawing("zh_ac1032_ansi936_utf8_text.dxf"),
+         "\xE5\x89\x96\xE9\x9D\xA2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<AcDbDatabase> database = load(c.drawing);
+        ASSERT_TRUE(database);
+        addLayer(*database, u"剖面");
+        auto* text =
+            new AcDbText(AcGePoint3d(1.0, 2.0, 0.0), u"剖面\n第二行", AcDbObjectId::kNull, 2.5);
+        text->setLayer(u"剖面");
+        append(*database, text);
+        const std::string bytes = writeDxf(*database);
+        EXPECT_NE(bytes.find("\n" + c.expected + "\n"), std::string::npos);
+        const ReadResult again = readDxf(bytes);
+        ASSERT_TRUE(again.ok());
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(again.database->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(layers->has(u"剖面"));
+        layers->close();
+        bool textFound = false;
+        const auto* space =
+            AcDbBlockTableRecord::cast(AcDbDatabase::peek(again.database->modelSpaceId()));
+        for (const AcDbObjectId e : space->entityIds()) {
+            if (const auto* t = AcDbText::cast(AcDbDatabase::peek(e))) {
+                // The line break survives as an escape; no value ever breaks a line.
+                textFound = textFound || t->textString() == u"剖面\n第二行";
+            }
+        }
+        EXPECT_TRUE(textFound);
+    }
+}
+
+TEST(Writer, RecordsWithoutHandlesGetNewOnesBelowTheSeed) {
+    const std::unique_ptr<AcDbDatabase> database = load(test::realDrawing("ezdxf_small_r13.dxf"));
+    ASSERT_TRUE(database);
+    auto* polyline = new AcDb2dPolyline();
+    for (int i = 0; i < 3; ++i) {
+        db::Vertex2d v;
+        v.position = AcGePoint3d(i, i * i, 0.0);
+        polyline->appendVertex(v);
+    }
+    polyline->setElevation(42.0);
+    append(*database, polyline);
+    const std::string first = writeDxf(*database);
+    const Handles handles = handlesOf(first);
+    const std::set<std::uint64_t> unique(handles.all.begin(), handles.all.end());
+    EXPECT_EQ(unique.size(), handles.all.size()) << "a handle is written twice";
+    EXPECT_EQ(handles.seed, *unique.rbegin() + 1);
+    // Read back, the records keep those handles: writing again changes nothing.
+    const ReadResult again = readDxf(first);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(writeDxf(*again.database), first);
+}
+
+TEST(Writer, ErasedEntitiesAreLeftOut) {
+    const std::unique_ptr<AcDbDatabase> database =
+        load(test::realDrawing("ezdxf_issue128_intersection_input_clean.dxf"));
+    ASSERT_TRUE(database);
+    const AcDbObjectId id = append(*database, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(object->erase(), Acad::eOk);
+    object->close();
+    const ReadResult again = readDxf(writeDxf(*database));
+    ASSERT_TRUE(again.ok());
+    AcDbObjectId found;
+    EXPECT_EQ(again.database->getAcDbObjectId(found, false, id.handle()), Acad::eUnknownHandle);
+}
+
+// The atomic save: whatever fails, the target keeps its content and no temporary file stays.
+class AtomicSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = test::scratchFolder("atomic");
+        database_ = load(test::terrainDrawing("volcano_1m.dxf"));
+        ASSERT_TRUE(database_);
+    }
+    std::set<std::string> namesInFolder() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<AcDbDatabase> database_;
+};
+
+TEST_F(AtomicSave, ReplacesAnExistingFileWhole) {
+    const std::filesystem::path target = folder_ / "map.dxf";
+    std::ofstream(target) << "old content\n";
+    ASSERT_TRUE(writeDxfFile(*database_, target).ok());
+    EXPECT_EQ(fileText(target), writeDxf(*database_));
+    EXPECT_EQ(namesInFolder(), (std::set<std::string>{"map.dxf"}));
+}
+
+TEST_F(AtomicSave, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    const std::filesystem::path target = folder_ / "map.dxf";
+    std::ofstream(target) << "old content\n";
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const WriteResult result = writeDxfFile(*database_, target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(fileText(target), "old content\n");
+    EXPECT_EQ(namesInFolder(), (std::set<std::string>{"map.dxf"}));
+}
+
+TEST_F(AtomicSave, ATargetThatCannotBeReplacedIsReported) {
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+    };
+    std::filesystem::create_directories(folder_ / "a folder" / "inside");
+    const Case cases[] = {
+        {"a folder", folder_ / "a folder"},
+        {"a missing folder", folder_ / "missing" / "map.dxf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WriteResult result = writeDxfFile(*database_, c.target);
+        EXPECT_FALSE(result.ok());
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_FALSE(result.error->message.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "a folder" / "inside"));
+    EXPECT_EQ(namesInFolder(), (std::set<std::string>{"a folder"}));
+}
+
+} // namespace
+} // namespace dxf
