@@ -35,7 +35,8 @@ struct TrustedFile {
 // - it is absolute;
 // - every folder on the way (the path's folders and those of symbolic links met on the way)
 //   belongs to the user or root and is writable by neither group nor others, unless it has
-//   the sticky bit (as /tmp has), where others cannot replace an entry they do not own;
+//   the sticky bit (as the system's folder for temporary files has), where others cannot
+//   replace an entry they do not own;
 // - every entry on the way (folders, symbolic links, the file) belongs to the user or root;
 // - the file itself is a regular file, not a symbolic link, writable by neither group nor
 //   others.
