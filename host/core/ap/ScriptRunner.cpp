@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <variant>
 
 namespace ap {
 namespace {
@@ -48,20 +49,31 @@ std::u16string upper(std::u16string_view text) {
     return result;
 }
 
-// The script source, counting the requests it had to answer after the script's end.
-class CountingSource : public ed::InputSource {
+// The script source, echoing each answer after its prompt as the command line shows what is
+// typed, and counting the requests it had to answer after the script's end.
+class EchoingSource : public ed::InputSource {
 public:
-    explicit CountingSource(ed::ScriptSource& script) : script_(script) {}
+    EchoingSource(ed::ScriptSource& script, Application& app) : script_(script), app_(app) {}
     ed::InputEvent next(const ed::InputRequest& request) override {
-        if (script_.atEnd()) {
+        const bool ended = script_.atEnd();
+        if (ended) {
             ++unanswered_;
         }
-        return script_.next(request);
+        ed::InputEvent event = script_.next(request);
+        if (const auto* typed = std::get_if<ed::TextTyped>(&event)) {
+            app_.print(concat({typed->text, u"\n"}));
+        } else if (std::holds_alternative<ed::Cancelled>(event)) {
+            app_.print(ended ? u"*Cancel* (the script has ended)\n" : u"*Cancel*\n");
+        } else {
+            app_.print(u"\n");
+        }
+        return event;
     }
     std::size_t unanswered() const { return unanswered_; }
 
 private:
     ed::ScriptSource& script_;
+    Application& app_;
     std::size_t unanswered_ = 0;
 };
 
@@ -71,7 +83,7 @@ private:
 class ScriptRunner::Run {
 public:
     Run(ScriptRunner& runner, std::u16string_view script)
-        : runner_(runner), app_(runner.app_), script_(script), source_(script_),
+        : runner_(runner), app_(runner.app_), script_(script), source_(script_, app_),
           dialogs_({[this] { return script_.nextLine(); },
                     [this](std::u16string_view text) {
                         app_.print(text);
@@ -307,7 +319,7 @@ private:
     ScriptRunner& runner_;
     Application& app_;
     ed::ScriptSource script_;
-    CountingSource source_;
+    EchoingSource source_;
     platform::dialogs::ScriptedDialogs dialogs_;
     platform::dialogs::InstalledUserDialogs installedDialogs_;
     ed::InputSource* previousSource_;
