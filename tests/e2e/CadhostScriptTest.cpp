@@ -146,10 +146,10 @@ TEST_F(CadhostTest, RunsAModuleCommandOnATerrainDrawingAndSavesIt) {
                                     saved.string() + "\n",
                                 {kVolcano.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* expected :
-         {"Command: ZOOM E", "Module \"", "testmodule.arx\" loaded.",
-          "Select an entity: ", "kzppick: LWPOLYLINE on layer DGX at 1756900.000,5917300.000",
-          "Command: _KZPHELLO", "Command: SAVEAS "}) {
+    for (const char* expected : {"Command: ZOOM E", "Module \"", "testmodule.arx\" loaded.",
+                                 "Select an entity: 1756900,5917300\n",
+                                 "kzppick: LWPOLYLINE on layer DGX at 1756900.000,5917300.000",
+                                 "Command: _KZPHELLO", "Command: SAVEAS "}) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
                                                                 << run.output;
     }
