@@ -6,13 +6,13 @@
 #include "platform/registry/AtomicFile.h"
 #include "plugin/frame/DocData.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -56,24 +56,41 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-// The whole file, or nothing when it cannot be opened or read (or does not fit in memory).
+// The whole content of a regular file, or nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path) {
-    try {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            return std::nullopt;
-        }
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        if (file.bad()) {
-            return std::nullopt;
-        }
-        return std::move(bytes).str();
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
+    std::optional<std::string> bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // A file too large to hold in memory is as unreadable as one that fails to read.
+        try {
+            std::string content;
+            char buffer[65536];
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    content.append(buffer, static_cast<std::size_t>(got));
+                    continue;
+                }
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (got == 0) {
+                    bytes = std::move(content);
+                }
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            bytes.reset();
+        } catch (const std::length_error&) {
+            bytes.reset();
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace

@@ -2,33 +2,11 @@
 // dragged by the user to its insertion point.
 #include "host/api/ap.h"
 #include "host/api/ed.h"
+#include "plugin/frame/DocumentLock.h"
 #include "plugin/profile/DrawProfile.h"
 #include "plugin/profile/ProfileSheet.h"
 
 namespace {
-
-// Holds the current document's write lock from construction to destruction, so that every way
-// out of the run unlocks it.
-class DocumentWriteLock {
-public:
-    DocumentWriteLock() : document_(acDocManager->curDocument()) {
-        locked_ = acDocManager->lockDocument(document_, AcAp::kWrite, nullptr, nullptr, true) ==
-                  Acad::eOk;
-    }
-    ~DocumentWriteLock() {
-        if (locked_) {
-            acDocManager->unlockDocument(document_);
-        }
-    }
-    DocumentWriteLock(const DocumentWriteLock&) = delete;
-    DocumentWriteLock& operator=(const DocumentWriteLock&) = delete;
-
-    bool locked() const { return locked_; }
-
-private:
-    AcApDocument* document_;
-    bool locked_ = false;
-};
 
 void eraseMembers(const ads_name& set) {
     Adesk::Int32 length = 0;
@@ -55,11 +33,8 @@ int CDrawProfile::DragTranslate(const AcGePoint3d& base, const AcGePoint3d& curs
 }
 
 void CDrawProfile::GenerateProfile() {
-    if (!acDocManager) {
-        return;
-    }
-    const DocumentWriteLock lock;
-    if (!lock.locked()) {
+    const DocumentLock lock;
+    if (!lock.isLocked()) {
         return;
     }
     acedGetAcadDwgView()->SetFocus();
