@@ -138,22 +138,27 @@ bool meetsAt(const AcDbEntity& entity, const PlanPolygon& polygon, LayerVisibili
     if (depth > kMaxNesting) {
         return false;
     }
-    if (const auto* reference = AcDbBlockReference::cast(&entity)) {
-        const AcGeMatrix3d toWorld = reference->blockTransform();
-        const std::optional<PlanAffine> plan = planAffine(toWorld);
-        const std::optional<PlanAffine> back = plan ? inverse(*plan) : std::nullopt;
-        if (back) {
-            const PlanPolygon local = mapped(polygon, *back);
-            return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
-                return meetsAt(child, local, layers, depth + 1);
-            });
-        }
+    // Curves first: they are nearly all of a drawing, and a block reference has no curve.
+    const db::Shape shape = entity.shape(true);
+    if (!shape.isEmpty()) {
+        return meetsRegion(shape, polygon);
+    }
+    const auto* reference = AcDbBlockReference::cast(&entity);
+    if (reference == nullptr) {
+        return boxMeets(entity, polygon);
+    }
+    const AcGeMatrix3d toWorld = reference->blockTransform();
+    const std::optional<PlanAffine> plan = planAffine(toWorld);
+    const std::optional<PlanAffine> back = plan ? inverse(*plan) : std::nullopt;
+    if (back) {
+        const PlanPolygon local = mapped(polygon, *back);
         return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
-            return transformedMeets(child, polygon, toWorld, layers, depth + 1);
+            return meetsAt(child, local, layers, depth + 1);
         });
     }
-    const db::Shape shape = entity.shape(true);
-    return shape.isEmpty() ? boxMeets(entity, polygon) : meetsRegion(shape, polygon);
+    return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
+        return transformedMeets(child, polygon, toWorld, layers, depth + 1);
+    });
 }
 
 } // namespace

@@ -26,23 +26,28 @@ bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& p
         std::max(a.y, b.y) < box.min.y || std::min(a.y, b.y) > box.max.y) {
         return false;
     }
-    return polygon.boundaryMeets(ge::Piece2d{a, b, 0.0});
+    return polygon.pieceMeets(a, b);
 }
 
 // The boundary against a world-plane chain (plane coordinates are plan coordinates).
 bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
                        const PlanPolygon& polygon) {
     bool met = false;
+    const std::vector<AcGePoint2d>& v = chain.vertices();
     const auto testRun = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last && !met; ++i) {
+            if (!chain.hasBulges() && i + 1 < v.size()) {
+                // The common contour: straight pieces between consecutive vertices.
+                met = pieceMeets(v[i], v[i + 1], polygon);
+                continue;
+            }
             const ge::Piece2d piece = chain.piece(i);
             met = piece.bulge == 0.0 ? pieceMeets(piece.from, piece.to, polygon)
-                                     : polygon.boundaryMeets(piece);
+                                     : polygon.pieceMeets(piece);
         }
     };
     if (index != nullptr && index->numPieces() == chain.numPieces()) {
-        index->query([&](const ge::Box2d& box) { return !met && polygon.boundaryMeets(box); },
-                     testRun);
+        index->query([&](const ge::Box2d& box) { return !met && polygon.searchBox(box); }, testRun);
     } else {
         testRun(0, chain.numPieces());
     }
@@ -60,9 +65,8 @@ bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
         }
     };
     if (index != nullptr && index->numPieces() == chain.numPieces()) {
-        index->query(
-            [&](const ge::Box3d& box) { return !met && polygon.boundaryMeets(box.plan()); },
-            testRun);
+        index->query([&](const ge::Box3d& box) { return !met && polygon.searchBox(box.plan()); },
+                     testRun);
     } else {
         testRun(0, chain.numPieces());
     }

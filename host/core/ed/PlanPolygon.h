@@ -15,7 +15,13 @@ namespace ed {
 // polygon's inside (even-odd rule) with its boundary, and every test counts a distance of up to
 // AcGeTol::equalPoint as touching. Degenerate polygons are allowed: a single corner is a point;
 // corners on one line make a zero-area polygon, whose region is its boundary, so that what
-// touches it meets it. Repeated corners are zero-length edges (points).
+// touches it meets it. Repeated corners are dropped (a zero-length edge adds nothing).
+//
+// Convex polygons (the crossing polygons of the engine, pick boxes, views, and every polygon
+// whose corners lie on one line) are tested by separating axes: a straight piece or a box is
+// apart from the region when one of the axes x, y, the edges' normals (or the piece's normal)
+// separates them by more than the tolerance. Other polygons are tested edge by edge with the
+// segment kernels of ge.
 class PlanPolygon {
 public:
     PlanPolygon() = default;
@@ -23,18 +29,27 @@ public:
 
     const std::vector<AcGePoint2d>& corners() const { return corners_; }
     bool isEmpty() const { return corners_.empty(); }
+    bool isConvex() const { return convex_; }
     // The corners' box grown by the tolerance.
     const ge::Box2d& box() const { return box_; }
     std::span<const ge::kernel::Query2d> edges() const { return edges_; }
 
     // p lies inside or on the boundary.
     bool contains(const AcGePoint2d& p) const;
-    // The boundary passes through the box.
-    bool boundaryMeets(const ge::Box2d& box) const;
-    // The boundary meets the piece (a straight or bulge piece in plan).
-    bool boundaryMeets(const ge::Piece2d& piece) const;
     // The region and the box share a point.
     bool meetsBox(const ge::Box2d& box) const;
+
+    // The tests of a curve piece by piece: a curve meets the region when a piece passes
+    // pieceMeets, or else when one of its points lies inside (contains). Pieces need only be
+    // tried inside boxes that pass searchBox: for a convex polygon the boxes that meet the
+    // region, otherwise those the boundary passes through.
+    bool searchBox(const ge::Box2d& box) const;
+    // A straight piece from a to b (a point when they coincide): for a convex polygon whether
+    // it meets the region, otherwise whether it meets the boundary.
+    bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    // A straight or bulge piece; a bulge arc is tested against the boundary.
+    bool pieceMeets(const ge::Piece2d& piece) const;
+
     // Every corner lies in the convex polygon `convex` (within the tolerance).
     bool isInsideConvex(const PlanPolygon& convex) const;
     // The part of this region inside the convex polygon `convex` (Sutherland-Hodgman); empty
@@ -42,9 +57,31 @@ public:
     PlanPolygon clippedTo(const PlanPolygon& convex) const;
 
 private:
+    // The slab test of an edge against a box, with the divisions done once.
+    struct Slab {
+        double x0, y0;     // the edge's start
+        double dx, dy;     // its direction
+        double invX, invY; // 1 / dx, 1 / dy (unused where the direction is 0)
+    };
+    // The outside of an edge of a convex polygon: n . (p - first corner) > offset, n the unit
+    // outward normal.
+    struct HalfPlane {
+        double nx, ny;
+        double offset;
+    };
+
+    static bool hits(const Slab& slab, const ge::Box2d& grown);
+    bool boundaryMeets(const ge::Box2d& box) const;
+    bool boundaryMeetsStraight(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    bool convexMeetsStraight(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    bool convexMeetsBox(const ge::Box2d& box) const;
+
     std::vector<AcGePoint2d> corners_;
     std::vector<ge::kernel::Query2d> edges_;
+    std::vector<Slab> slabs_;
+    std::vector<HalfPlane> halfPlanes_;
     ge::Box2d box_;
+    bool convex_ = false;
 };
 
 } // namespace ed

@@ -12,7 +12,7 @@ namespace {
 using edtest::EdTest;
 using edtest::polyline;
 
-using Quad = std::array<AcGePoint2d, 4>;
+using Quad = std::vector<AcGePoint2d>;
 
 // The engine's polygon for a segment: R (the end with the larger x), L, L + (0.1, 0),
 // R + (0.1, 0).
@@ -29,6 +29,11 @@ Quad square(double x0, double y0, double x1, double y1) {
 const Quad kSlant = enginePolygon({-10, -5}, {10, 5});
 const Quad kFlat = enginePolygon({-10, 0}, {10, 0}); // zero area: all corners on y = 0
 const Quad kUnit = square(-1, -1, 1, 1);
+const Quad kAlongY = enginePolygon({0, -10}, {0, 10}); // 0.1 wide
+// A U open at the top: the notch x in [-3, 3], y in [-3, 5] lies outside it.
+const Quad kConcave = {{-5, -5}, {5, -5}, {5, 5}, {3, 5}, {3, -3}, {-3, -3}, {-3, 5}, {-5, 5}};
+// A pentagram: the even-odd rule leaves its centre outside.
+const Quad kStar = {{0, 10}, {5.878, -8.09}, {-9.511, 3.09}, {9.511, 3.09}, {-5.878, -8.09}};
 
 struct View {
     double cx, cy, w, h;
@@ -42,9 +47,13 @@ public:
     // The ids acedSSGet "CP" selects in drawing order (the set is freed again); empty for
     // RTERROR.
     std::vector<AcDbObjectId> select(const Quad& q) {
-        resbuf* points =
-            acutBuildList(RTPOINT, q[0], RTPOINT, q[1], RTPOINT, q[2], RTPOINT, q[3], RTNONE);
-        EXPECT_NE(points, nullptr);
+        resbuf* points = nullptr;
+        for (auto corner = q.rbegin(); corner != q.rend(); ++corner) {
+            resbuf* node = acutNewRb(RTPOINT);
+            node->resval.rpoint = AcGePoint3d(*corner, 0.0);
+            node->rbnext = points;
+            points = node;
+        }
         ads_name set;
         const int status = acedSSGet(u"CP", points, nullptr, nullptr, set);
         acutRelRb(points);
@@ -163,6 +172,16 @@ const CrossingCase kCases[] = {
          return add(t, new AcDbLine({0, 1e-6, 0}, {0, 5, 0}));
      },
      false},
+    {"InsideThePolygonOfASegmentAlongY", kAlongY,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0.05, -3, 0}, {0.05, 3, 0}));
+     },
+     true},
+    {"BesideThePolygonOfASegmentAlongY", kAlongY,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0.2, -3, 0}, {0.2, 3, 0}));
+     },
+     false},
     {"CrossingOnlyOutsideTheView", enginePolygon({-50, 0}, {50, 1}),
      [](CrossingTest& t) {
          return add(t, new AcDbLine({40, -5, 0}, {40, 5, 0}));
@@ -265,6 +284,41 @@ const CrossingCase kCases[] = {
     {"TiltedCircleCrossing", square(3, 2, 3.5, 2.5),
      [](CrossingTest& t) {
          return add(t, new AcDbCircle({0, 0, 0}, AcGeVector3d(1, 0, 1).normal(), 5));
+     },
+     true},
+    {"ConcaveArmCrossed", kConcave,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({4, -10, 0}, {4, 10, 0}));
+     },
+     true},
+    {"InsideTheConcaveArm", kConcave,
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({4, 0, 0}, AcGeVector3d::kZAxis, 0.5));
+     },
+     true},
+    {"InTheConcaveNotch", kConcave,
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 2, 0}, AcGeVector3d::kZAxis, 0.5));
+     },
+     false},
+    {"StraightAcrossTheConcaveNotch", kConcave,
+     [](CrossingTest& t) {
+         return add(t, polyline({{-2, 2}, {2, 2}, {2, 4}}));
+     },
+     false},
+    {"TouchingTheNotchFromInside", kConcave,
+     [](CrossingTest& t) {
+         return add(t, new AcDbLine({0, -3, 0}, {0, 0, 0}));
+     },
+     true},
+    {"StarCentreIsOutside", kStar,
+     [](CrossingTest& t) {
+         return add(t, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 0.5));
+     },
+     false},
+    {"StarPointIsInside", kStar,
+     [](CrossingTest& t) {
+         return add(t, new AcDbPoint({0, 8, 0}));
      },
      true},
     {"TextByItsBox", kUnit,
