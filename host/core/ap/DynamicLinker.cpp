@@ -160,9 +160,12 @@ ap::ModuleOutcome AcRxDynamicLinker::load(std::u16string_view given, bool printI
     ::fstat(file.fd.get(), &st);
     for (const auto& loaded : modules_) {
         if (loaded->device == st.st_dev && loaded->inode == st.st_ino) {
-            return refuse(ap::concat({u"Module ", name, u" refused: it is loaded already as ",
-                                      ap::quoted(loaded->path), u"."}),
-                          true);
+            std::u16string message = ap::concat(
+                {u"Module ", name, u" is loaded already as ", ap::quoted(loaded->path), u"."});
+            if (printIt && print_) {
+                print_(ap::concat({u"\n", message, u"\n"}));
+            }
+            return {true, std::move(message)};
         }
     }
     auto module = std::make_unique<Module>();

@@ -31,7 +31,8 @@ using PrintFunction = std::function<void(std::u16string_view)>;
 // A module is a shared object that exports acrxEntryPoint and acrxGetApiVersion (AppMessages.h).
 // Loading one:
 // 1. the file is opened through ap::openTrustedFile (its reasons for refusing are the
-//    linker's), and refused when that very file is loaded already;
+//    linker's); when that very file is loaded already (by whatever path), nothing more is done
+//    and the load counts as done;
 // 2. the checked descriptor is loaded (dlopen of /proc/self/fd/N), so that the file checked is
 //    the file loaded; the descriptor stays open while the module is loaded;
 // 3. the module is refused when it lacks either entry point or was built for another API
@@ -69,7 +70,8 @@ public:
     bool unloadModule(const ACHAR* fileName, bool printIt);
 
     // Host side: the same with the reason. A relative path is taken relative to the current
-    // folder. The message is printed when the load is refused, or always when printIt is set.
+    // folder. The message is printed when the load is refused, and otherwise when printIt is
+    // set.
     ap::ModuleOutcome load(std::u16string_view path, bool printIt = true);
     ap::ModuleOutcome unload(std::u16string_view name, bool printIt = true);
     // Unloads every module, last loaded first, whatever their locks (the host is closing).

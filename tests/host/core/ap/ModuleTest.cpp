@@ -128,12 +128,18 @@ TEST_F(ModuleTest, ALockedModuleOrOneWhoseCommandRunsStaysLoaded) {
     EXPECT_TRUE(linker().loadedModules().empty()) << "a command of another module may unload it";
 }
 
-TEST_F(ModuleTest, AModuleIsNotLoadedTwice) {
+TEST_F(ModuleTest, AModuleIsNotLoadedTwiceEvenByAnotherPath) {
+    app().documents().newDocument();
     ASSERT_TRUE(load(kTestModule).done);
-    const ap::ModuleOutcome again = load(kTestModule);
-    EXPECT_FALSE(again.done);
-    EXPECT_TRUE(contains(again.message, u"loaded already")) << utf8(again.message);
+    const fs::path folder = scratchFolder("alias");
+    fs::create_directory_symlink(kTestModule.parent_path(), folder / "bin");
+    for (const fs::path& path : {kTestModule, folder / "bin" / kTestModule.filename()}) {
+        const ap::ModuleOutcome again = load(path);
+        EXPECT_TRUE(again.done) << "it is loaded";
+        EXPECT_TRUE(contains(again.message, u"is loaded already")) << utf8(again.message);
+    }
     EXPECT_EQ(linker().loadedModules().size(), 1u);
+    EXPECT_EQ(testModuleProbe()->loadDwgMessages, 1) << "no second start";
 }
 
 TEST_F(ModuleTest, ModulesThatCannotRunHereAreRefusedWithTheirReason) {
