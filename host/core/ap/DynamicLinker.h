@@ -39,8 +39,8 @@ using PrintFunction = std::function<void(std::u16string_view)>;
 //    release than the host's;
 // 4. it receives kInitAppMsg with its application id; any answer but kRetOK is a failed start:
 //    it receives kUnloadAppMsg and is unloaded again;
-// 5. it receives kLoadDwgMsg for every open document (through loadDwgMessage, which the host
-//    sends for new documents too).
+// 5. it receives kLoadDwgMsg for every open document (the host sends it, and kUnloadDwgMsg,
+//    for documents that come and go later, through sendToModules).
 // A refused module leaves nothing behind, and the host goes on.
 //
 // A module that the system loader keeps mapped after its unload (one built with unique symbols)
