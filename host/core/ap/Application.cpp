@@ -1,6 +1,8 @@
 // Putting the run time together and running commands under their locks.
 #include "host/core/ap/Application.h"
 
+#include "host/core/ap/RoamableFolder.h"
+#include "host/core/db/HostApplicationServices.h"
 #include "host/core/rx/RxDictionary.h"
 
 namespace ap {
@@ -27,6 +29,8 @@ Application::Application(HostIdentity identity)
       linker_(identity_.apiRelease(), [this](std::u16string_view text) { print(text); }),
       documentMessages_(linker_) {
     editor_.setContext(&context_);
+    acdbHostApplicationServices()->setRoamableRootFolderProvider(
+        [this](std::u16string& folder) { return getRoamableRootFolder(identity_, folder); });
     // Modules register subclasses of these by name; their descriptors must exist first.
     AcApDocManagerReactor::desc();
     AcApDocument::desc();
@@ -54,6 +58,7 @@ Application::~Application() {
     }
     acrxSysRegistry()->remove(rx::kDynamicLinkerKey);
     acrxSysRegistry()->remove(rx::kRegisteredCommandsKey);
+    acdbHostApplicationServices()->setRoamableRootFolderProvider({});
     editor_.setContext(nullptr);
 }
 

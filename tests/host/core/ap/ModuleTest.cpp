@@ -4,6 +4,7 @@
 #include "host/core/ap/RoamableFolder.h"
 #include "host/core/ap/Text.h"
 #include "host/core/ap/TrustedFile.h"
+#include "host/core/db/HostApplicationServices.h"
 #include "platform/registry/Registry.h"
 #include "tests/fixtures/testmodule/TestModuleProbe.h"
 
@@ -405,6 +406,24 @@ TEST(RoamableFolderTest, IsTheHostsFolderUnderTheConfigHomeAndIsMade) {
     EXPECT_EQ(ap::getRoamableRootFolder(ap::HostIdentity{}, folder), Acad::eOk);
     EXPECT_EQ(utf8(folder), (home / "cadhost" / "R18.2").string() + "/");
     EXPECT_TRUE(fs::is_directory(home / "cadhost" / "R18.2"));
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Modules ask the host services, which the application answers while it runs.
+TEST(RoamableFolderTest, ModulesReachItThroughTheHostServicesWhileTheHostRuns) {
+    std::u16string folder;
+    EXPECT_EQ(acdbHostApplicationServices()->getRoamableRootFolder(folder), Acad::eNotApplicable);
+    EXPECT_TRUE(folder.empty());
+
+    const fs::path home = scratchFolder("config-services");
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    {
+        ap::Application app{ap::HostIdentity{}};
+        EXPECT_EQ(acdbHostApplicationServices()->getRoamableRootFolder(folder), Acad::eOk);
+        EXPECT_EQ(utf8(folder), (home / "cadhost" / "R18.2").string() + "/");
+    }
+    EXPECT_EQ(acdbHostApplicationServices()->getRoamableRootFolder(folder), Acad::eNotApplicable)
+        << "the provider leaves with the application";
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
