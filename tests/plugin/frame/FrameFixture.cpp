@@ -4,6 +4,7 @@
 #include "platform/codepage/Unicode.h"
 #include "plugin/frame/DocData.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -29,6 +30,18 @@ std::filesystem::path scratchFolder(std::string_view name) {
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+CommaDecimalLocale::CommaDecimalLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+    // The build makes the locale (localedef) below the build folder.
+    setenv("LOCPATH", KZP_TEST_LOCPATH, 1);
+    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ok_ = set != nullptr && std::localeconv()->decimal_point[0] == ',';
+}
+
+CommaDecimalLocale::~CommaDecimalLocale() {
+    std::setlocale(LC_ALL, previous_.c_str());
+    unsetenv("LOCPATH");
 }
 
 FrameTest::FrameTest() : registryFolder_(scratchFolder("registry")) {

@@ -19,6 +19,21 @@ std::string narrow(std::u16string_view text);
 // An empty folder of the running test below KZP_TEST_SCRATCH.
 std::filesystem::path scratchFolder(std::string_view name);
 
+// Makes the C library's locale a German one (decimal comma) for its lifetime and puts the
+// previous one back; ok() is false when that locale cannot be had.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale();
+    ~CommaDecimalLocale();
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string previous_;
+    bool ok_ = false;
+};
+
 class FrameTest : public ::testing::Test {
 protected:
     // Points KZP_REGISTRY_DIR at a fresh folder and starts the host. The test executable's

@@ -224,6 +224,21 @@ TEST_F(Settings, NumberTextsReadAsTheCLibraryReadsThem) {
     }
 }
 
+// Under a decimal-comma locale the texts are written and read as in the "C" locale.
+TEST_F(Settings, TheProcesssLocalePlaysNoPart) {
+    const CommaDecimalLocale german;
+    ASSERT_TRUE(german.ok()) << "no de_DE.UTF-8 below " KZP_TEST_LOCPATH;
+    CDocData saved;
+    saved.txtX = 2.5;
+    SaveSettings(saved);
+    EXPECT_EQ(valueOf(u"txtX"), utf16Bytes(u"2.5"));
+    set(u"txtY", reg::REG_SZ, utf16Bytes(u"7,5"));
+    CDocData loaded;
+    LoadSettings(loaded);
+    EXPECT_EQ(loaded.txtX, 2.5);
+    EXPECT_EQ(loaded.txtY, 7) << "a comma ends the number, as in the C locale";
+}
+
 TEST_F(Settings, AnUnreadableHiveLeavesTheRecordAndTheFileAlone) {
     const std::filesystem::path hive = registryFolder() / "HKEY_CURRENT_USER.reg";
     const std::string garbage = "this is no registry export\n";
