@@ -182,6 +182,22 @@ TEST_F(Engine, LayersAreSortedAndUniqueAndEachCrossingIsAPoint) {
     EXPECT_EQ(data().vecLayer, (std::vector<std::u16string>{u"B", u"DGX", u"a"}));
 }
 
+// A repeated vertex makes a segment of zero length, whose window has no size: it finds nothing
+// of its own, and the crossings at that vertex come from its neighbours.
+TEST_F(Engine, ARepeatedVertexGivesAZeroLengthSegmentThatFindsNothingNew) {
+    newDrawing();
+    append(polyline({{0, 0}, {10, 0}, {10, 0}, {20, 0}}), u"SECTION");
+    append(new AcDbLine({10, -5, 40}, {10, 5, 40}), u"C");
+    append(new AcDbLine({15, -5, 45}, {15, 5, 45}), u"C");
+    acquire(u"5,0");
+    const std::vector<CDataStruct>& records = data().vecData;
+    ASSERT_EQ(records.size(), 4u) << describe(records);
+    EXPECT_NEAR(records[1].pt.x, 10, 1e-9);
+    EXPECT_NEAR(records[2].pt.x, 15, 1e-9);
+    EXPECT_EQ(records[2].dHigh, 45);
+    EXPECT_NEAR(records[3].dDist, 20, 1e-9);
+}
+
 // An entity that cannot be opened (open for write elsewhere) is skipped; the others are found.
 TEST_F(Engine, AnEntityThatCannotBeOpenedIsSkipped) {
     newDrawing();
