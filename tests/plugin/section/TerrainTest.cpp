@@ -224,6 +224,58 @@ TEST_F(Terrain, TheNormalisedListHoldsCrossingsAndVerticesOnce) {
     }
 }
 
+// The same contours as 3D polylines (every 5 m), splines through the vertices (level mod 5 = 1),
+// one line per segment (mod 5 = 2) and lightweight polylines: every crossing of a level that is
+// not a spline is the reference's, at its station; the splines are curves between the vertices,
+// so only their heights and their number (the same as the chords' on these sections) are checked.
+TEST_F(Terrain, MixedContourKindsGiveTheSameCrossings) {
+    ASSERT_NE(openDrawing(sharedFile("data/terrain/volcano_1m_mixed.dxf")), nullptr);
+    zoom(1757214, 5917353, 900, 640);
+    const Crossings reference = fullPrecisionCrossings();
+    for (const auto& [name, points] : sections()) {
+        SCOPED_TRACE(name);
+        data().vecPnt = vertexList(points);
+        engine.IntersectSection(ads_name());
+        expectClean(name);
+        std::vector<CDataStruct> straight;
+        std::size_t splines = 0;
+        for (const CDataStruct& record : data().vecData) {
+            if (record.strLayer != u"DGX") {
+                continue;
+            }
+            EXPECT_EQ(record.pt.z, record.dHigh);
+            if (std::fmod(record.dHigh, 5.0) == 1.0) {
+                ++splines;
+            } else {
+                straight.push_back(record);
+            }
+        }
+        std::stable_sort(straight.begin(), straight.end());
+        std::vector<CDataStruct> distinct;
+        for (const CDataStruct& record : straight) {
+            if (distinct.empty() || !(distinct.back() == record) ||
+                distinct.back().dHigh != record.dHigh) {
+                distinct.push_back(record);
+            }
+        }
+        std::vector<Crossing> expected;
+        std::size_t expectedSplines = 0;
+        for (const Crossing& crossing : reference.at(name)) {
+            if (std::fmod(crossing.level, 5.0) == 1.0) {
+                ++expectedSplines;
+            } else {
+                expected.push_back(crossing);
+            }
+        }
+        ASSERT_EQ(distinct.size(), expected.size());
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            EXPECT_EQ(distinct[i].dHigh, expected[i].level) << "#" << i;
+            EXPECT_NEAR(distinct[i].dDist, expected[i].station, 1e-6) << "#" << i;
+        }
+        EXPECT_EQ(splines, expectedSplines) << "the spline levels cross as often as the chords";
+    }
+}
+
 // The whole path for S4: the section line drawn into the drawing as a lightweight polyline and
 // picked; the result is that of the engine run on the vertices, and the view comes back.
 TEST_F(Terrain, PickingTheDrawnSectionLineGivesTheSameList) {
