@@ -581,7 +581,18 @@ void Builder::ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t 
         }
     }
     if (table == nullptr) {
-        return;
+        // No DIMSTYLE table at all: one is made for the style, as the writer would make one.
+        auto fresh = std::make_unique<db::KeptObject>(u"TABLE");
+        std::vector<db::DxfTag>& head = fresh->keptTags().tags;
+        head.push_back({2, u"DIMSTYLE"});
+        head.push_back({70, u"0"});
+        if (hasSubclassMarkers(context_.version)) {
+            head.push_back({100, u"AcDbDimStyleTable"});
+            head.push_back({71, u"0"});
+        }
+        AcDbObjectId id;
+        db_->addKeptTable(std::move(fresh), {}, &id);
+        table = db::KeptObject::cast(AcDbDatabase::peek(id));
     }
     for (const AcDbObjectId id : table->children()) {
         const auto* entry = db::KeptObject::cast(AcDbDatabase::peek(id));

@@ -149,6 +149,21 @@ struct PointGroups {
         return true;
     }
     AcGeVector3d vector() const { return point.asVector(); }
+    // The direction as a unit vector that normalising leaves unchanged: the entities keep
+    // their normals and directions normalised, and a drawing read, written and read again must
+    // keep them to the last bit (one normalisation may move a vector of length 1 - 1e-16 by an
+    // ulp; a second one then leaves it).
+    AcGeVector3d unit() const {
+        AcGeVector3d v = point.asVector();
+        for (int i = 0; i < 4; ++i) {
+            const AcGeVector3d u = v.normal();
+            if (u == v) {
+                break;
+            }
+            v = u;
+        }
+        return v;
+    }
 };
 
 // The parsing of one record of a typed kind: the common groups and the kind's own, the
@@ -207,7 +222,7 @@ public:
             }
         }
         auto line = std::make_unique<AcDbLine>(start.point, end.point);
-        bool ok = !normal.seen || line->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || line->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && line->setThickness(thickness) == Acad::eOk;
         if (!finish(*line) || !ok) {
             refuse(u"values the host refuses");
@@ -238,7 +253,7 @@ public:
             }
         }
         auto point = std::make_unique<AcDbPoint>(position.point);
-        bool ok = !normal.seen || point->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || point->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && point->setThickness(thickness) == Acad::eOk &&
              point->setEcsRotation(angle) == Acad::eOk;
         if (!finish(*point) || !ok) {
@@ -292,7 +307,7 @@ public:
         }
         if (isArc) {
             auto arc = std::make_unique<AcDbArc>();
-            bool ok = !normal.seen || arc->setNormal(normal.vector()) == Acad::eOk;
+            bool ok = !normal.seen || arc->setNormal(normal.unit()) == Acad::eOk;
             ok = ok && arc->setOcsCenter(center.point) == Acad::eOk &&
                  arc->setRadius(radius) == Acad::eOk &&
                  arc->setStartAngle(startAngle) == Acad::eOk &&
@@ -305,7 +320,7 @@ public:
             return arc;
         }
         auto circle = std::make_unique<AcDbCircle>();
-        bool ok = !normal.seen || circle->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || circle->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && circle->setOcsCenter(center.point) == Acad::eOk &&
              circle->setRadius(radius) == Acad::eOk && circle->setThickness(thickness) == Acad::eOk;
         if (!finish(*circle) || !ok) {
@@ -348,7 +363,7 @@ public:
             }
         }
         AcGeVector3d majorAxis = major.vector();
-        const AcGeVector3d unitNormal = normal.vector().normal();
+        const AcGeVector3d unitNormal = normal.unit();
         if (ratio > 1.0 && std::isfinite(1.0 / ratio) && majorAxis.length() > 0.0) {
             // A minor axis longer than the major one: the same curve with the axes swapped
             // and the parameters a quarter turn back, so that the ratio is in (0, 1].
@@ -404,36 +419,42 @@ public:
                 endWidth = -1.0;
             }
         };
-        Tag tag;
-        while (next(tag)) {
+        // The vertex groups (10, 20, 42, 40, 41) come in runs of millions in a contour map:
+        // they are taken from the scanner directly, the record reader sees the others.
+        const auto vertexGroup = [&](const Tag& tag) {
             switch (tag.code) {
             case 10:
                 flush();
                 point = {reader_.real(tag), 0.0};
                 pending = true;
-                break;
+                return true;
             case 20:
-                if (!pending) {
-                    reader_.keep(tag);
-                    break;
-                }
                 point.y = reader_.real(tag);
-                break;
+                return pending;
             case 42:
-                if (!pending) {
-                    reader_.keep(tag);
-                    break;
-                }
                 bulge = reader_.real(tag);
-                break;
+                return pending;
             case 40:
+                startWidth = reader_.real(tag);
+                return pending;
             case 41:
-                if (!pending) {
-                    reader_.keep(tag);
-                    break;
-                }
-                (tag.code == 40 ? startWidth : endWidth) = reader_.real(tag);
+                endWidth = reader_.real(tag);
+                return pending;
+            default:
+                return false;
+            }
+        };
+        TagScanner& scanner = reader_.scanner();
+        Tag tag;
+        while (scanner.next(tag)) {
+            if (tag.code != 0 && reader_.plain() && vertexGroup(tag)) {
+                continue;
+            }
+            scanner.pushBack(tag);
+            if (!next(tag)) {
                 break;
+            }
+            switch (tag.code) {
             case 90:
                 polyline->reserveVertices(
                     static_cast<unsigned int>(declaredCount(reader_, tag, kMinVertexBytes)));
@@ -455,14 +476,27 @@ public:
             case 230:
                 normal.accept(reader_, tag, 210);
                 break;
+            case 20:
+            case 40:
+            case 41:
+            case 42:
+                // Before the first vertex: kept, they would join a vertex when read back.
+                if (!vertexGroup(tag)) {
+                    reader_.warn(tag.line, u"LWPOLYLINE group " + number(tag.code) +
+                                               u" before any vertex is dropped");
+                }
+                break;
             default:
-                reader_.keep(tag);
+                // A vertex group right after common groups arrives here.
+                if (!vertexGroup(tag)) {
+                    reader_.keep(tag);
+                }
             }
         }
         flush();
         polyline->shrinkToFit();
         bool ok = !refused;
-        ok = ok && (!normal.seen || polyline->setNormal(normal.vector()) == Acad::eOk);
+        ok = ok && (!normal.seen || polyline->setNormal(normal.unit()) == Acad::eOk);
         ok = ok && polyline->setElevation(elevation) == Acad::eOk &&
              polyline->setThickness(thickness) == Acad::eOk &&
              polyline->setConstantWidth(constantWidth) == Acad::eOk &&
@@ -479,6 +513,13 @@ public:
 class SplineParser : public KindParser {
 public:
     using KindParser::KindParser;
+
+    // A y or z before any point: kept, it would join a point when read back.
+    void strayCoordinate(const Tag& tag) {
+        reader_.real(tag);
+        reader_.warn(tag.line,
+                     u"SPLINE group " + number(tag.code) + u" before any point is dropped");
+    }
     std::unique_ptr<AcDbEntity> parse() {
         PointGroups normal;
         PointGroups startTangent;
@@ -531,7 +572,7 @@ public:
             case 20:
             case 30:
                 if (controlPoints.empty()) {
-                    reader_.keep(tag);
+                    strayCoordinate(tag);
                     break;
                 }
                 (tag.code == 20 ? controlPoints.back().y : controlPoints.back().z) =
@@ -543,7 +584,7 @@ public:
             case 21:
             case 31:
                 if (fitPoints.empty()) {
-                    reader_.keep(tag);
+                    strayCoordinate(tag);
                     break;
                 }
                 (tag.code == 21 ? fitPoints.back().y : fitPoints.back().z) = reader_.real(tag);
@@ -652,7 +693,7 @@ public:
             return nullptr;
         }
         auto text = std::make_unique<AcDbText>();
-        bool ok = !normal.seen || text->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || text->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && text->setOcsPosition(position.point) == Acad::eOk &&
              text->setOcsAlignmentPoint(alignment.seen ? alignment.point : position.point) ==
                  Acad::eOk &&
@@ -743,7 +784,7 @@ public:
             return nullptr;
         }
         auto text = std::make_unique<AcDbMText>();
-        bool ok = !normal.seen || text->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || text->setNormal(normal.unit()) == Acad::eOk;
         ok =
             ok && text->setLocation(location.point) == Acad::eOk &&
             text->setContents(reader_.text(contents, contentLine)) == Acad::eOk &&
@@ -752,7 +793,7 @@ public:
             text->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment)) == Acad::eOk &&
             text->setFlowDirection(flow) == Acad::eOk;
         if (direction.seen) {
-            ok = ok && text->setDirection(direction.vector()) == Acad::eOk;
+            ok = ok && text->setDirection(direction.unit()) == Acad::eOk;
         } else if (rotation) {
             ok = ok && text->setRotation(*rotation) == Acad::eOk;
         }
@@ -830,7 +871,9 @@ db::SubRecord keptSubRecord(RecordReader& reader, const Tag& start) {
 // The groups of a part of a typed polyline or insert (a VERTEX, a SEQEND) that repeat the
 // owner's layer are not kept: the writer gives the part its owner's layer.
 void keepUnlessOwnerLayer(RecordReader& reader, const Tag& tag, RawName ownerLayer) {
-    if (tag.code == 8 && trimBlanks(tag.value) == ownerLayer) {
+    // An owner that names no layer is on layer "0".
+    const RawName layer = ownerLayer.empty() ? RawName("0") : ownerLayer;
+    if (tag.code == 8 && trimBlanks(tag.value) == layer) {
         return;
     }
     reader.keep(tag);
@@ -905,7 +948,7 @@ public:
             return polyline;
         }
         auto polyline = std::make_unique<AcDb2dPolyline>();
-        bool ok = !normal.seen || polyline->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || polyline->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && polyline->setFlags(flags) == Acad::eOk &&
              polyline->setCurveType(curveType) == Acad::eOk &&
              polyline->setElevation(elevationPoint.point.z) == Acad::eOk &&
@@ -1051,7 +1094,7 @@ public:
             }
         }
         auto reference = std::make_unique<AcDbBlockReference>();
-        bool ok = !normal.seen || reference->setNormal(normal.vector()) == Acad::eOk;
+        bool ok = !normal.seen || reference->setNormal(normal.unit()) == Acad::eOk;
         ok = ok && reference->setOcsPosition(position.point) == Acad::eOk &&
              reference->setScaleFactors(scale) == Acad::eOk &&
              reference->setRotation(rotation) == Acad::eOk;

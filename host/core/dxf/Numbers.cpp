@@ -10,7 +10,11 @@ namespace dxf {
 namespace {
 
 std::string_view numberText(std::string_view text) {
-    text = trimBlanks(text);
+    // Writers mostly leave no blanks: trimming is the exception.
+    if (text.empty() || text.front() == ' ' || text.back() == ' ' || text.back() == '\r' ||
+        text.front() == '\t' || text.back() == '\t') {
+        text = trimBlanks(text);
+    }
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1);
     }
@@ -57,6 +61,16 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 }
 
 std::optional<double> parseReal(std::string_view text) {
+    // The common case first: a plain number that fills the value.
+    {
+        double value = 0.0;
+        const char* end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+        if (result.ec == std::errc() && result.ptr == end && !text.empty() &&
+            std::isfinite(value)) {
+            return value;
+        }
+    }
     text = numberText(text);
     double value = 0.0;
     const char* end = text.data() + text.size();

@@ -53,6 +53,9 @@ public:
     void fail(const Tag& tag, std::u16string_view message);
     void warn(std::size_t line, std::u16string message) { warnings_.add(line, std::move(message)); }
     bool failed() const { return scanner_.failed(); }
+    // Outside application groups and extended data: a group read from the scanner directly is
+    // the record's own.
+    bool plain() const { return !inAppGroup_ && !inXdata_; }
 
     AcDbHandle handle() const { return handle_; }
     AcDbHandle owner() const { return owner_; }

@@ -1,8 +1,8 @@
-// The group scanner: memchr over lines, std::from_chars for the codes.
+// The group scanner: memchr over lines, group codes read digit by digit.
 #include "host/core/dxf/TagScanner.h"
 
-#include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace dxf {
 namespace {
@@ -12,23 +12,37 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kMinCode = -5;
 constexpr int kMaxCode = 1071;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+// A group code: blanks, an optional '-', one to four digits, blanks; within DXF's range. Read
+// digit by digit: a code is four characters at most, and this runs twice per group.
+std::optional<int> groupCode(std::string_view line) {
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    const bool negative = i < n && line[i] == '-';
+    i += negative ? 1 : 0;
+    int value = 0;
+    std::size_t digits = 0;
+    while (i < n && line[i] >= '0' && line[i] <= '9' && digits < 5) {
+        value = value * 10 + (line[i] - '0');
+        ++i;
+        ++digits;
+    }
+    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+        ++i;
+    }
+    if (digits == 0 || digits > 4 || i != n) {
+        return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value < kMinCode || value > kMaxCode) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
-
-std::string_view trimBlanks(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 TagScanner::TagScanner(std::string_view text, std::size_t firstLine)
     : text_(text), line_(firstLine) {
@@ -46,12 +60,17 @@ bool TagScanner::readLine(std::string_view& line) {
     // Look no further than the cap: an overlong line is refused without scanning all of it.
     const std::size_t window = rest < kMaxLineBytes + 2 ? rest : kMaxLineBytes + 2;
     const char* newline = static_cast<const char*>(std::memchr(start, '\n', window));
-    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : window;
-    if (newline == nullptr && window < rest) {
+    std::size_t length = 0;
+    if (newline != nullptr) {
+        length = static_cast<std::size_t>(newline - start);
+        position_ += length + 1;
+    } else if (window == rest) {
+        length = rest;
+        position_ = text_.size();
+    } else {
         fail(line_, u"line longer than " + number(kMaxLineBytes) + u" bytes");
         return false;
     }
-    position_ += newline != nullptr ? length + 1 : length;
     if (length > 0 && start[length - 1] == '\r') {
         --length;
     }
@@ -79,15 +98,13 @@ bool TagScanner::next(Tag& tag) {
     if (!readLine(codeText)) {
         return false;
     }
-    const std::string_view digits = trimBlanks(codeText);
-    int code = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-        fail(codeLine, u"group code is not a number");
-        return false;
-    }
-    if (code < kMinCode || code > kMaxCode) {
-        fail(codeLine, u"group code " + ascii(digits) + u" is out of range");
+    const std::optional<int> code = groupCode(codeText);
+    if (!code) {
+        const std::string_view digits = trimBlanks(codeText);
+        const bool isNumber =
+            !digits.empty() && digits.find_first_not_of("-0123456789") == std::string_view::npos;
+        fail(codeLine, isNumber ? u"group code " + ascii(digits.substr(0, 20)) + u" is out of range"
+                                : std::u16string(u"group code is not a number"));
         return false;
     }
     std::string_view value;
@@ -95,7 +112,7 @@ bool TagScanner::next(Tag& tag) {
         fail(codeLine, u"file ends after a group code without its value (truncated)");
         return false;
     }
-    tag = Tag{code, value, codeLine};
+    tag = Tag{*code, value, codeLine};
     return true;
 }
 

@@ -1,0 +1,42 @@
+// Fuzzes the DXF reader and writer: any bytes read without a crash, and a drawing that reads
+// writes a file that reads again and writes the same file a second time.
+#include "host/core/dxf/DxfReader.h"
+#include "host/core/dxf/DxfWriter.h"
+#include "platform/codepage/Unicode.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void fault(const char* what, const dxf::ReadResult& result) {
+    std::fprintf(stderr, "%s", what);
+    if (result.error) {
+        std::fprintf(stderr, ": line %zu: %s", result.error->line,
+                     platform::utf16ToUtf8(result.error->message).text.c_str());
+    }
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const dxf::ReadResult first = dxf::readDxf(bytes, dxf::ReadOptions{1});
+    if (!first.ok()) {
+        return 0;
+    }
+    const std::string written = dxf::writeDxf(*first.database);
+    const dxf::ReadResult second = dxf::readDxf(written, dxf::ReadOptions{1});
+    if (!second.ok()) {
+        fault("our own output does not read back", second);
+    }
+    if (dxf::writeDxf(*second.database) != written) {
+        fault("writing the drawing read back gives another file", second);
+    }
+    return 0;
+}
