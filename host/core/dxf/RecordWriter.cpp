@@ -65,7 +65,14 @@ void writeKeptTag(TagWriter& out, const db::DxfTag& tag) {
 }
 
 void RecordWriter::writeTags(std::span<const db::DxfTag> tags) {
+    const bool markers = hasSubclassMarkers(version_);
     for (const db::DxfTag& t : tags) {
+        // Before R13 there are no markers and no pointers to other objects, only handles.
+        if (!markers && (t.code == 100 || t.code == 102 ||
+                         (valueKindOf(t.code) == ValueKind::handle && t.code != 5 &&
+                          t.code != 105 && t.code != 1005))) {
+            continue;
+        }
         writeKeptTag(out_, t);
     }
 }
@@ -279,7 +286,9 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             out.text(8, layer);
             continue;
         }
-        if (t.code == 100 && !markers) {
+        // Before R13 there are no markers and no pointers to other objects, only handles.
+        if (!markers && (t.code == 100 || (valueKindOf(t.code) == ValueKind::handle &&
+                                           t.code != 5 && t.code != 105 && t.code != 1005))) {
             continue;
         }
         writeKeptTag(out, t);
