@@ -1,0 +1,286 @@
+// End to end: cadhost --script opens the sample terrain drawing, loads a module with the
+// plug-in's commands, picks the section line, draws the profile at a point and saves; the saved
+// drawing is read back by our reader and audited by ezdxf, and LibreCAD prints it to a PDF whose
+// picture (PNG) stays in the test's scratch folder.
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Entity.h"
+#include "host/core/db/Open.h"
+#include "host/core/db/Polyline.h"
+#include "host/core/db/Text.h"
+#include "host/core/dxf/DxfReader.h"
+#include "platform/codepage/Unicode.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCadhost = CADHOST;
+const fs::path kModule = PROFILE_MODULE;
+const fs::path kVolcano = fs::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf";
+const fs::path kAudit = fs::path(KZP_SOURCE_DIR) / "tests" / "e2e" / "audit_dxf.py";
+
+// A point on the second segment of the sample's section line (layer 剖面线), and where the
+// profile goes: below the map, whose frame starts at y = 5917043.
+constexpr double kPickX = 1757229;
+constexpr double kPickY = 5917438;
+constexpr double kInsertX = 1756800;
+constexpr double kInsertY = 5916700;
+// The sample's section line: 896.257 m long, four vertices, 233 contour crossings (counted
+// independently with Shapely), three of them exactly at a vertex: at the start (112 m), at the
+// first turning vertex (173 m) and at the end (107 m). Each of these shares its plan position
+// with the vertex's record, and one of the two goes.
+constexpr double kSectionLength = 896.257;
+constexpr std::size_t kProfileVertices = 233;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the program; its standard output and error go to a file, read back.
+Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    Outcome outcome;
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.output = readAll(outputFile);
+    return outcome;
+}
+
+std::string utf8(std::u16string_view text) {
+    return platform::utf16ToUtf8(text).text;
+}
+
+// What the saved drawing holds on the profile's layer, in model-space order.
+struct ProfileEntities {
+    std::vector<std::vector<AcGePoint3d>> polylines;
+    std::vector<std::pair<std::string, AcGePoint3d>> texts;
+    int others = 0;
+    int onOtherLayers = 0;
+};
+
+ProfileEntities profileEntities(AcDbDatabase& database) {
+    ProfileEntities found;
+    AcDbBlockTableRecord* model = nullptr;
+    if (acdbOpenObject(model, database.modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+        return found;
+    }
+    for (const AcDbObjectId id : model->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        if (entity->layer() != u"DURA") {
+            ++found.onOtherLayers;
+        } else if (const AcDbPolyline* polyline = AcDbPolyline::cast(entity)) {
+            std::vector<AcGePoint3d> points(polyline->numVerts());
+            for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
+                polyline->getPointAt(i, points[i]);
+            }
+            found.polylines.push_back(std::move(points));
+        } else if (const AcDbText* text = AcDbText::cast(entity)) {
+            found.texts.emplace_back(utf8(text->textString()), text->alignmentPoint());
+        } else {
+            ++found.others;
+        }
+        entity->close();
+    }
+    model->close();
+    return found;
+}
+
+// The drawing with its header's unit ($INSUNITS) set to none, everything else as it was.
+// LibreCAD 2.2's dxf2pdf takes its default paper (A3) in the drawing's unit, so a drawing in
+// metres gets a page of 420 by 297 m onto which no option (-a, -c, -s) places it: the page
+// stays blank. Declared without a unit, the same drawing is fitted to an A3 page in millimetres.
+std::string withoutUnit(std::string dxf) {
+    const std::size_t name = dxf.find("$INSUNITS");
+    if (name == std::string::npos) {
+        return dxf;
+    }
+    const std::size_t code = dxf.find('\n', name);
+    const std::size_t value = code == std::string::npos ? code : dxf.find('\n', code + 1);
+    const std::size_t end =
+        value == std::string::npos ? value : dxf.find_first_of("\r\n", value + 1);
+    if (end == std::string::npos) {
+        return dxf;
+    }
+    std::string result(dxf.begin(), dxf.begin() + static_cast<std::ptrdiff_t>(value + 1));
+    result.push_back('0');
+    result.append(dxf.begin() + static_cast<std::ptrdiff_t>(end), dxf.end());
+    return result;
+}
+
+// The share of dark pixels in a binary PGM picture (P5, 8 bits).
+std::optional<double> darkShare(const fs::path& pgm) {
+    std::ifstream in(pgm, std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P5" || width <= 0 || height <= 0 || maximum != 255) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height);
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    std::size_t dark = 0;
+    for (unsigned char pixel : pixels) {
+        dark += pixel < 128 ? 1 : 0;
+    }
+    return static_cast<double>(dark) / static_cast<double>(pixels.size());
+}
+
+class ProfileEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(std::getenv("KZP_TEST_SCRATCH")) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "registry");
+        ::setenv("KZP_REGISTRY_DIR", (folder_ / "registry").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
+        fs::create_directories(folder_ / "runtime");
+        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        ::unsetenv("KZP_REGISTRY_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
+    const fs::path saved = folder_ / "profile.dxf";
+    std::ofstream(folder_ / "script.scr") << std::fixed << "ZOOM E\n"
+                                          << "APPLOAD \"" << kModule.string() << "\"\n"
+                                          << "kzpsection\n"
+                                          << kPickX << "," << kPickY << "\n"
+                                          << "kzpprofile\n"
+                                          << kInsertX << "," << kInsertY << "\n"
+                                          << "SAVEAS \"" << saved.string() << "\"\n";
+    const Outcome run = runProgram(
+        {kCadhost.string(), "--script", (folder_ / "script.scr").string(), kVolcano.string()},
+        folder_ / "cadhost.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string expected :
+         {"命令:请选择直线或多段线", "kzpsection: 4 vertices, 234 points",
+          "kzpprofile: 最高点:194.0m，最低点:108.0m，高差:86.0m, frame 100.0 to 200.0",
+          "选择插入点:", "Command: SAVEAS"}) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
+                                                                << run.output;
+    }
+
+    // Our reader: the map as it was, and the profile on its layer.
+    dxf::ReadResult original = dxf::readDxfFile(kVolcano);
+    dxf::ReadResult reread = dxf::readDxfFile(saved);
+    ASSERT_TRUE(original.ok());
+    ASSERT_TRUE(reread.ok()) << (reread.error ? reread.error->line : 0);
+    const ProfileEntities before = profileEntities(*original.database);
+    const ProfileEntities profile = profileEntities(*reread.database);
+    EXPECT_TRUE(before.polylines.empty() && before.texts.empty());
+    EXPECT_EQ(profile.onOtherLayers, before.onOtherLayers);
+    EXPECT_EQ(profile.others, 0);
+    ASSERT_FALSE(profile.polylines.empty());
+
+    // The profile line comes first: the 234 records less the turning point that is left, from
+    // x = 5 to 5 + W, W = length / 2 (XScale 2000). Its lowest point is the end, which took the
+    // elevation of its neighbour (108 m), 8 m above the frame's bottom plus one interval.
+    const std::vector<AcGePoint3d>& line = profile.polylines.front();
+    ASSERT_EQ(line.size(), kProfileVertices);
+    EXPECT_NEAR(line.front().x, kInsertX + 5, 1e-6);
+    EXPECT_NEAR(line.back().x, kInsertX + 5 + kSectionLength / 2, 1e-3);
+    double lowest = line.front().y;
+    for (const AcGePoint3d& vertex : line) {
+        lowest = std::min(lowest, vertex.y);
+    }
+    EXPECT_NEAR(lowest, kInsertY + (108 - 100 + 10) * 2, 1e-6);
+
+    // The title and the scale text above the frame, H = (200 - 100 + 10) * 2.
+    const auto text = [&profile](const std::string& wanted) -> std::optional<AcGePoint3d> {
+        for (const auto& [content, at] : profile.texts) {
+            if (content == wanted) {
+                return at;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<AcGePoint3d> title = text("剖面图");
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->x, kInsertX + kSectionLength / 4, 1e-3);
+    EXPECT_NEAR(title->y, kInsertY + 220 + 18, 1e-6);
+    EXPECT_TRUE(text("比例尺 水平 1:2000 垂直 1:500"));
+    EXPECT_TRUE(text("距离(m)") && text("间距(m)") && text("标高(m)") && text("方位(°)"));
+    EXPECT_TRUE(text("896.257")); // the spacing between the two marked points, start and end
+
+    // ezdxf reads it without recovering anything and its audit finds nothing.
+    const Outcome audit =
+        runProgram({"/usr/bin/python3", kAudit.string(), saved.string()}, folder_ / "audit.txt");
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+
+    // LibreCAD prints it fitted to the page (-a); the picture is kept beside the drawing. The
+    // PDF is named after the drawing, in the target folder.
+    const fs::path printable = folder_ / "print" / "profile.dxf";
+    fs::create_directories(printable.parent_path());
+    std::ofstream(printable, std::ios::binary) << withoutUnit(readAll(saved));
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const Outcome printed = runProgram(
+        {"librecad", "dxf2pdf", "-a", "-t", printable.parent_path().string(), printable.string()},
+        folder_ / "librecad.txt");
+    ::unsetenv("QT_QPA_PLATFORM");
+    const fs::path pdf = folder_ / "print" / "profile.pdf";
+    ASSERT_EQ(printed.exitCode, 0) << printed.output;
+    ASSERT_TRUE(fs::exists(pdf)) << printed.output;
+    const Outcome png = runProgram({"pdftoppm", "-png", "-r", "150", "-singlefile", pdf.string(),
+                                    (folder_ / "profile").string()},
+                                   folder_ / "pdftoppm.txt");
+    EXPECT_EQ(png.exitCode, 0) << png.output;
+    EXPECT_TRUE(fs::exists(folder_ / "profile.png"));
+    const Outcome gray = runProgram({"pdftoppm", "-gray", "-r", "50", "-singlefile", pdf.string(),
+                                     (folder_ / "profile-gray").string()},
+                                    folder_ / "pdftoppm-gray.txt");
+    ASSERT_EQ(gray.exitCode, 0) << gray.output;
+    const std::optional<double> dark = darkShare(folder_ / "profile-gray.pgm");
+    ASSERT_TRUE(dark);
+    EXPECT_GT(*dark, 0.005) << "the printed page is blank";
+}
+
+} // namespace
