@@ -5,7 +5,12 @@
 #include "EdFixture.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -69,6 +74,23 @@ TEST_F(PrintTest, AcutPrintfWritesTheFormattedTextToTheCommandLine) {
     EXPECT_EQ(acutPrintf(u"\n命令:没选任何线段!!\n"), RTNORM);
     EXPECT_EQ(acutPrintf(u"%s=%.3f\n", std::u16string(u"h"), 12.5), RTNORM);
     EXPECT_EQ(commandLine.text(), u"\n命令:没选任何线段!!\nh=12.500\n");
+}
+
+TEST(StreamCommandLineTest, WritesUtf8AsItGoes) {
+    const char* scratch = std::getenv("KZP_TEST_SCRATCH");
+    ASSERT_NE(scratch, nullptr);
+    std::filesystem::create_directories(scratch);
+    const std::filesystem::path path = std::filesystem::path(scratch) / "command-line.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ed::StreamCommandLine line(file);
+    line.write(u"\n命令:");
+    line.write(u"ok\n");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "\n\xe5\x91\xbd\xe4\xbb\xa4:ok\n") << "flushed after each write";
+    std::fclose(file);
 }
 
 } // namespace

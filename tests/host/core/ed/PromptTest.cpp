@@ -3,6 +3,7 @@
 #include "EdFixture.h"
 
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -74,6 +75,13 @@ const EntSelCase kEntSelCases[] = {
          value.restype = RTSHORT;
          value.resval.rint = 10;
          ASSERT_EQ(acedSetVar(u"PICKBOX", value), RTNORM);
+     }},
+    {"OutsideThePickBoxOfAnUntwistedView", ed::PointPicked{{5, -0.035, 0}}, RTERROR, 0},
+    // Twisted by 45 degrees the square pick box reaches a horizontal line with its corner,
+    // sqrt(2) times as far.
+    {"PickBoxTurnsWithTheView", ed::PointPicked{{5, -0.035, 0}}, RTNORM, 1,
+     [](PromptTest& t) {
+         t.viewport().twist = std::numbers::pi / 4;
      }},
     {"EntityOnALayerOffIsPassedOver", ed::PointPicked{{5, 0.02, 0}}, RTNORM, 2,
      [](PromptTest& t) {
