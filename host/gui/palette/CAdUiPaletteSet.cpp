@@ -155,6 +155,7 @@ bool CAdUiPaletteSet::Save(platform::xml::XmlElement& element) const {
                            : gui::isColumn(placement.side)      ? width()
                                                                 : height();
     placement.visible = !isHidden();
+    placement.opacity = opacity_;
     return gui::writePlacement(element, placement);
 }
 
@@ -175,6 +176,7 @@ bool CAdUiPaletteSet::Load(const platform::xml::XmlElement& element) {
     if (placement->side == DockSide::floating || !dockOn(placement->side)) {
         floatAt(floating_);
     }
+    SetOpacity(placement->opacity);
     setVisible(placement->visible);
     return true;
 }

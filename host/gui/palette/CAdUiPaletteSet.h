@@ -88,7 +88,7 @@ public:
     virtual QSize GetMinimumSize() const;
     virtual QSize GetMaximumSize() const;
 
-    // Writes the placement (side or floating rectangle, docked size, visibility; see
+    // Writes the placement (side or floating rectangle, docked size, visibility, opacity; see
     // PalettePlacement.h) into element's attributes. False for a null element or a set
     // without window.
     bool Save(platform::xml::XmlElement& element) const;

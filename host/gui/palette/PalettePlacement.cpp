@@ -58,6 +58,7 @@ bool writePlacement(XmlElement& element, const PalettePlacement& placement) {
         }
     }
     element.setAttribute(u"Visible", placement.visible ? u"1" : u"0");
+    element.setAttribute(u"Opacity", decimal(placement.opacity));
     if (!placement.floating.isEmpty()) {
         element.setAttribute(u"FloatX", decimal(placement.floating.x()));
         element.setAttribute(u"FloatY", decimal(placement.floating.y()));
@@ -91,6 +92,14 @@ std::optional<PalettePlacement> readPlacement(const XmlElement& element) {
             return std::nullopt;
         }
         placement.visible = *visible == u"1";
+    }
+
+    if (const std::optional<std::u16string> text = element.getAttribute(u"Opacity")) {
+        const std::optional<int> value = integer(*text);
+        if (!value || *value < 0 || *value > 100) {
+            return std::nullopt;
+        }
+        placement.opacity = *value;
     }
 
     const std::u16string_view rectNames[] = {u"FloatX", u"FloatY", u"FloatWidth", u"FloatHeight"};

@@ -115,12 +115,13 @@ TEST_F(PaletteTest, ThePlacementRoundTripsThroughThePlacementFile) {
         QRect floating;
         int dockedSize;
         bool visible;
+        int opacity;
     } cases[] = {
-        {"docked left", AFX_IDW_DOCKBAR_LEFT, QRect(), 350, true},
-        {"docked right, hidden", AFX_IDW_DOCKBAR_RIGHT, QRect(), 420, false},
-        {"docked at the bottom", AFX_IDW_DOCKBAR_BOTTOM, QRect(), 450, true},
-        {"floating", AFX_IDW_DOCKBAR_FLOAT, QRect(100, 120, 350, 450), 0, true},
-        {"floating, hidden", AFX_IDW_DOCKBAR_FLOAT, QRect(40, 30, 500, 600), 0, false},
+        {"docked left", AFX_IDW_DOCKBAR_LEFT, QRect(), 350, true, 100},
+        {"docked right, hidden", AFX_IDW_DOCKBAR_RIGHT, QRect(), 420, false, 100},
+        {"docked at the bottom", AFX_IDW_DOCKBAR_BOTTOM, QRect(), 450, true, 60},
+        {"floating", AFX_IDW_DOCKBAR_FLOAT, QRect(100, 120, 350, 450), 0, true, 40},
+        {"floating, hidden", AFX_IDW_DOCKBAR_FLOAT, QRect(40, 30, 500, 600), 0, false, 100},
     };
     for (const auto& c : cases) {
         QRect savedGeometry;
@@ -137,6 +138,7 @@ TEST_F(PaletteTest, ThePlacementRoundTripsThroughThePlacementFile) {
                 settle();
             }
             frame_.ShowControlBar(&set, c.visible, false);
+            set.SetOpacity(c.opacity);
             settle();
             savedGeometry = set.geometry();
             XmlDocument document = placementDocument();
@@ -153,6 +155,7 @@ TEST_F(PaletteTest, ThePlacementRoundTripsThroughThePlacementFile) {
         frame_.ShowControlBar(&restored, !restored.isHidden(), false);
         settle();
         EXPECT_EQ(restored.isHidden(), !c.visible) << c.label;
+        EXPECT_EQ(restored.GetOpacity(), c.opacity) << c.label;
         if (c.dockBar == AFX_IDW_DOCKBAR_FLOAT) {
             EXPECT_TRUE(restored.IsFloating()) << c.label;
             EXPECT_EQ(restored.geometry(), savedGeometry)

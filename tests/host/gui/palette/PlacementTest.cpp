@@ -14,7 +14,7 @@ namespace gui {
 void PrintTo(const PalettePlacement& p, std::ostream* os) {
     *os << "{side " << static_cast<int>(p.side) << ", floating " << p.floating.x() << ','
         << p.floating.y() << ' ' << p.floating.width() << 'x' << p.floating.height() << ", docked "
-        << p.dockedSize << ", visible " << p.visible << '}';
+        << p.dockedSize << ", visible " << p.visible << ", opacity " << p.opacity << '}';
 }
 
 namespace {
@@ -30,10 +30,10 @@ XmlElement element(XmlDocument& document) {
 
 TEST(PlacementTest, WritesItsAttributesAndReadsThemBack) {
     const PalettePlacement placements[] = {
-        {DockSide::left, QRect(10, 20, 300, 400), 320, true},
-        {DockSide::bottom, QRect(), 250, false},
-        {DockSide::floating, QRect(-1200, 5, 600, 800), 0, true},
-        {DockSide::right, QRect(), 0, true},
+        {DockSide::left, QRect(10, 20, 300, 400), 320, true, 100},
+        {DockSide::bottom, QRect(), 250, false, 0},
+        {DockSide::floating, QRect(-1200, 5, 600, 800), 0, true, 35},
+        {DockSide::right, QRect(), 0, true, 100},
     };
     for (const PalettePlacement& placement : placements) {
         XmlDocument document = XmlDocument::create();
@@ -107,6 +107,8 @@ TEST(PlacementTest, RefusesWhatIsNotAPlacement) {
           {u"FloatWidth", u"300"},
           {u"FloatHeight", u"400"}}},
         {"negative docked size", with({{u"Dock", u"Left"}, {u"DockedSize", u"-5"}})},
+        {"opacity above 100", with({{u"Dock", u"Left"}, {u"Opacity", u"101"}})},
+        {"negative opacity", with({{u"Dock", u"Left"}, {u"Opacity", u"-1"}})},
         {"empty docked size", with({{u"Dock", u"Left"}, {u"DockedSize", u""}})},
     };
     for (const auto& c : cases) {
@@ -124,7 +126,7 @@ TEST(PlacementTest, RefusesWhatIsNotAPlacement) {
     ps.setAttribute(u"Unknown", u"kept out");
     const std::optional<PalettePlacement> minimal = readPlacement(ps);
     ASSERT_TRUE(minimal);
-    EXPECT_EQ(*minimal, (PalettePlacement{DockSide::top, QRect(), 0, true}));
+    EXPECT_EQ(*minimal, (PalettePlacement{DockSide::top, QRect(), 0, true, 100}));
 }
 
 } // namespace
