@@ -26,7 +26,8 @@ public:
     // Releases what it held, then holds dispatch.
     void AttachDispatch(Dispatch* dispatch, bool autoRelease = true);
     void AttachDispatch(DispatchRef dispatch) { AttachDispatch(dispatch.detach(), true); }
-    // Lets go of the object without releasing it; the caller now holds that reference.
+    // Lets go of the object without releasing it; the caller now holds the reference the
+    // holder owned (none when it borrowed the object).
     Dispatch* DetachDispatch();
     // Releases the object (when owned) and holds none.
     void ReleaseDispatch();
