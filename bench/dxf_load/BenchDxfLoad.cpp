@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
     const double perVertex =
         c.vertices > 0 ? static_cast<double>(after - before) / static_cast<double>(c.vertices)
                        : 0.0;
-    std::printf("ours entities=%zu polylines=%zu vertices=%zu warnings=%zu load_s=%.4f MBps=%.0f "
-                "rss_growth_MiB=%.1f rss_MiB=%.1f bytes_per_vertex=%.2f\n",
-                c.entities, c.polylines, c.vertices, result.warnings.size(), seconds,
-                megabytes / seconds, static_cast<double>(after - before) / (1 << 20),
-                static_cast<double>(after) / (1 << 20), perVertex);
+    std::printf("ours load_s=%.4f MBps=%.0f bytes_per_vertex=%.2f rss_growth_MiB=%.1f "
+                "rss_MiB=%.1f vertices=%zu polylines=%zu entities=%zu warnings=%zu\n",
+                seconds, megabytes / seconds, perVertex,
+                static_cast<double>(after - before) / (1 << 20),
+                static_cast<double>(after) / (1 << 20), c.vertices, c.polylines, c.entities,
+                result.warnings.size());
     return 0;
 }

@@ -821,6 +821,11 @@ KeptGroups readAllGroups(RecordReader& reader, std::vector<db::DxfTag>& tags, in
         if (tag.code == 999) {
             continue;
         }
+        if (inAppGroup && tag.code >= 1000) {
+            // An application group left open would swallow what follows it when read back.
+            tags.push_back({102, u"}"});
+            inAppGroup = false;
+        }
         if (tag.code == 102) {
             inAppGroup = trimBlanks(tag.value).starts_with("{");
         } else if (!inAppGroup && tag.code < 1000) {
@@ -849,6 +854,9 @@ KeptGroups readAllGroups(RecordReader& reader, std::vector<db::DxfTag>& tags, in
             tags.push_back({tag.code, reader.text(tag)});
             break;
         }
+    }
+    if (inAppGroup) {
+        tags.push_back({102, u"}"});
     }
     return found;
 }

@@ -37,16 +37,26 @@ void RecordReader::begin(const Tag& start, int handleCode) {
     startOffset_ = scanner_.lastTagOffset();
 }
 
+void RecordReader::closeAppGroup() {
+    if (inAppGroup_) {
+        // An application group left open would swallow what follows it when read back.
+        kept_.push_back({102, u"}"});
+        inAppGroup_ = false;
+    }
+}
+
 bool RecordReader::next(Tag& tag) {
     while (scanner_.next(tag)) {
         if (tag.code == 0) {
             scanner_.pushBack(tag);
+            closeAppGroup();
             return false;
         }
         if (tag.code == 999) {
             continue;
         }
         if (inXdata_ || tag.code >= 1000) {
+            closeAppGroup();
             // Extended data runs from its first application name (1001) to the record's end;
             // a stray group above 999 before it is kept where it stands.
             inXdata_ = inXdata_ || tag.code == 1001;
@@ -84,6 +94,7 @@ bool RecordReader::next(Tag& tag) {
         }
         return true;
     }
+    closeAppGroup();
     return false;
 }
 

@@ -72,6 +72,7 @@ public:
 
 private:
     void keepDecoded(const Tag& tag);
+    void closeAppGroup();
 
     TagScanner& scanner_;
     const ReadContext& context_;
