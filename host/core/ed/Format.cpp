@@ -14,7 +14,7 @@ namespace {
 // Widths and precisions beyond this are taken as this (no message needs more).
 constexpr int kMaxField = 4096;
 
-struct Spec {
+struct Directive {
     std::string flags;
     std::optional<int> width;
     bool widthFromArg = false;
@@ -63,34 +63,34 @@ bool isConversion(char16_t c) {
 
 // Parses the conversion that starts after the '%' at format[i - 1]; i ends after it. None when
 // the format ends first or the character there is no conversion.
-std::optional<Spec> parseSpec(std::u16string_view format, std::size_t& i) {
-    Spec spec;
+std::optional<Directive> parseDirective(std::u16string_view format, std::size_t& i) {
+    Directive directive;
     while (i < format.size() && isFlag(format[i])) {
-        spec.flags += static_cast<char>(format[i]);
+        directive.flags += static_cast<char>(format[i]);
         ++i;
     }
     if (i < format.size() && format[i] == u'*') {
-        spec.widthFromArg = true;
+        directive.widthFromArg = true;
         ++i;
     } else if (i < format.size() && isDigit(format[i])) {
-        spec.width = readNumber(format, i);
+        directive.width = readNumber(format, i);
     }
     if (i < format.size() && format[i] == u'.') {
         ++i;
         if (i < format.size() && format[i] == u'*') {
-            spec.precisionFromArg = true;
+            directive.precisionFromArg = true;
             ++i;
         } else {
-            spec.precision = readNumber(format, i);
+            directive.precision = readNumber(format, i);
         }
     }
     skipLength(format, i);
     if (i >= format.size() || !isConversion(format[i])) {
         return std::nullopt;
     }
-    spec.conversion = static_cast<char>(format[i]);
+    directive.conversion = static_cast<char>(format[i]);
     ++i;
-    return spec;
+    return directive;
 }
 
 std::u16string widen(const std::string& ascii) {
@@ -109,28 +109,28 @@ std::string printNumber(const std::string& cFormat, T value) {
     return text;
 }
 
-std::string cFormat(const Spec& spec, const char* length, char conversion) {
+std::string cFormat(const Directive& directive, const char* length, char conversion) {
     std::string f(1, '%');
-    f.append(spec.flags);
-    if (spec.width) {
-        f.append(std::to_string(*spec.width));
+    f.append(directive.flags);
+    if (directive.width) {
+        f.append(std::to_string(*directive.width));
     }
-    if (spec.precision) {
+    if (directive.precision) {
         f.push_back('.');
-        f.append(std::to_string(*spec.precision));
+        f.append(std::to_string(*directive.precision));
     }
     f.append(length);
     f.push_back(conversion);
     return f;
 }
 
-std::u16string pad(std::u16string text, const Spec& spec) {
-    const auto width = static_cast<std::size_t>(spec.width.value_or(0));
+std::u16string pad(std::u16string text, const Directive& directive) {
+    const auto width = static_cast<std::size_t>(directive.width.value_or(0));
     if (text.size() >= width) {
         return text;
     }
     const std::u16string fill(width - text.size(), u' ');
-    return spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+    return directive.flags.find('-') != std::string::npos ? text + fill : fill + text;
 }
 
 unsigned long long asUnsigned(const FormatArg::Signed& s) {
@@ -139,18 +139,18 @@ unsigned long long asUnsigned(const FormatArg::Signed& s) {
 }
 
 // The text of one conversion, or none when the value does not fit it.
-std::optional<std::u16string> render(const Spec& spec, const FormatArg& arg) {
+std::optional<std::u16string> render(const Directive& directive, const FormatArg& arg) {
     const FormatArg::Value& value = arg.value();
     const auto* sgn = std::get_if<FormatArg::Signed>(&value);
     const auto* uns = std::get_if<FormatArg::Unsigned>(&value);
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'd':
     case 'i':
         if (sgn != nullptr) {
-            return widen(printNumber(cFormat(spec, "ll", 'd'), sgn->value));
+            return widen(printNumber(cFormat(directive, "ll", 'd'), sgn->value));
         }
         if (uns != nullptr) {
-            return widen(printNumber(cFormat(spec, "ll", 'u'), uns->value));
+            return widen(printNumber(cFormat(directive, "ll", 'u'), uns->value));
         }
         return std::nullopt;
     case 'u':
@@ -159,7 +159,7 @@ std::optional<std::u16string> render(const Spec& spec, const FormatArg& arg) {
     case 'o':
         if (sgn != nullptr || uns != nullptr) {
             const unsigned long long bits = sgn != nullptr ? asUnsigned(*sgn) : uns->value;
-            return widen(printNumber(cFormat(spec, "ll", spec.conversion), bits));
+            return widen(printNumber(cFormat(directive, "ll", directive.conversion), bits));
         }
         return std::nullopt;
     case 'f':
@@ -169,25 +169,26 @@ std::optional<std::u16string> render(const Spec& spec, const FormatArg& arg) {
     case 'g':
     case 'G':
         if (const auto* real = std::get_if<double>(&value)) {
-            return widen(printNumber(cFormat(spec, "", spec.conversion), *real));
+            return widen(printNumber(cFormat(directive, "", directive.conversion), *real));
         }
         return std::nullopt;
     case 'c':
         if (const auto* c = std::get_if<FormatArg::Character>(&value)) {
-            return pad(std::u16string(1, c->value), spec);
+            return pad(std::u16string(1, c->value), directive);
         }
         if (sgn != nullptr || uns != nullptr) {
             const auto unit = static_cast<char16_t>(sgn != nullptr ? sgn->value : uns->value);
-            return pad(std::u16string(1, unit), spec);
+            return pad(std::u16string(1, unit), directive);
         }
         return std::nullopt;
     case 's':
         if (const auto* text = std::get_if<std::u16string_view>(&value)) {
             std::u16string_view shown = *text;
-            if (spec.precision && static_cast<std::size_t>(*spec.precision) < shown.size()) {
-                shown = shown.substr(0, static_cast<std::size_t>(*spec.precision));
+            if (directive.precision &&
+                static_cast<std::size_t>(*directive.precision) < shown.size()) {
+                shown = shown.substr(0, static_cast<std::size_t>(*directive.precision));
             }
-            return pad(std::u16string(shown), spec);
+            return pad(std::u16string(shown), directive);
         }
         return std::nullopt;
     default:
@@ -221,41 +222,41 @@ std::u16string formatPrintf(std::u16string_view format, std::span<const FormatAr
             continue;
         }
         const std::size_t start = i++;
-        std::optional<Spec> spec = parseSpec(format, i);
-        if (!spec) {
+        std::optional<Directive> directive = parseDirective(format, i);
+        if (!directive) {
             // Not a conversion: the text stands as written, from the '%' to where parsing
             // stopped (a stray character after it is kept by the main loop).
             out += format.substr(start, i - start);
             continue;
         }
         const std::u16string_view written = format.substr(start, i - start);
-        if (spec->conversion == '%') {
+        if (directive->conversion == '%') {
             out += u'%';
             continue;
         }
         bool fits = true;
-        if (spec->widthFromArg) {
+        if (directive->widthFromArg) {
             const std::optional<int> width =
                 next < args.size() ? starValue(args[next]) : std::nullopt;
             ++next;
             fits = width.has_value();
             if (width && *width < 0) {
-                spec->flags += '-';
+                directive->flags += '-';
             }
-            spec->width = width ? std::abs(*width) : 0;
+            directive->width = width ? std::abs(*width) : 0;
         }
-        if (spec->precisionFromArg) {
+        if (directive->precisionFromArg) {
             const std::optional<int> precision =
                 next < args.size() ? starValue(args[next]) : std::nullopt;
             ++next;
             fits = fits && precision.has_value();
             if (precision && *precision >= 0) {
-                spec->precision = *precision;
+                directive->precision = *precision;
             }
         }
         std::optional<std::u16string> text;
         if (fits && next < args.size()) {
-            text = render(*spec, args[next]);
+            text = render(*directive, args[next]);
         }
         ++next;
         out += text ? *text : std::u16string(written);
