@@ -24,10 +24,24 @@ void dropSamePosition(std::vector<CDataStruct>& vecData) {
     vecData.erase(vecData.begin() + static_cast<std::ptrdiff_t>(kept + 1), vecData.end());
 }
 
+// Distance order; among records at the same distance the vertex records of the section line
+// come first, so that where a contour crosses exactly at a vertex the vertex's own record
+// survives the de-duplication: the start, turning and end records carry the section line's
+// shape (its bearings and its ends), which a crossing record at the same spot would lose.
+bool sortsBefore(const CDataStruct& a, const CDataStruct& b) {
+    if (a < b || b < a) {
+        return a < b;
+    }
+    const auto isVertex = [](const CDataStruct& r) {
+        return r.nType == kTurning || r.nType == kEndpoint;
+    };
+    return isVertex(a) && !isVertex(b);
+}
+
 } // namespace
 
 void NormalisePointList(std::vector<CDataStruct>& vecData, std::vector<std::u16string>& vecLayer) {
-    std::sort(vecData.begin(), vecData.end());
+    std::sort(vecData.begin(), vecData.end(), sortsBefore);
     dropSamePosition(vecData);
     std::sort(vecLayer.begin(), vecLayer.end());
     vecLayer.erase(std::unique(vecLayer.begin(), vecLayer.end()), vecLayer.end());

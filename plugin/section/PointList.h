@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// After an acquisition: sorts the points by distance (ties in no defined order), drops every
+// After an acquisition: sorts the points by distance (at one distance the vertex records of the
+// section line first, so a crossing exactly at a vertex leaves the vertex's record), drops every
 // point at the same plan position as the last one kept, sorts the layer names and drops
 // repeats (ordinal, case-sensitive), empties the points when fewer than three remain, numbers
 // them from 0 and gives the first and the last point the elevation of their neighbour.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,23 +138,42 @@ TEST(Normalisation, SortsDropsSamePositionsRenumbersAndCopiesEndHeights) {
     }
 }
 
-// The order of records with equal distances is not defined: whichever of the turning record and
-// the two crossings sorts first survives, and the end takes its height.
-TEST(Normalisation, ACrossingAtATurningVertexFoundOnBothSegmentsSurvivesOnce) {
-    std::vector<CDataStruct> points{
+// A contour crossing exactly at a turning vertex is found on both neighbouring segments. At one
+// distance the vertex's own record sorts first, whatever the input order, so it is the one that
+// survives: the section line keeps its turning point (the bearing row needs it).
+TEST(Normalisation, ACrossingAtATurningVertexFoundOnBothSegmentsLeavesTheTurningRecord) {
+    const std::vector<CDataStruct> input{
         at(0, 0, 0, 0, kEndpoint),      at(10, 0, 10, 5), at(10, 0, 10, 0, kTurning),
         at(10.000001, 0, 10.000001, 5), at(5, 0, 5, 4),   at(10, 0, 10, 5),
         at(20, 0, 20, 0, kEndpoint)};
-    std::vector<std::u16string> layers{u"L", u"L", u"L", u"L"};
+    for (const bool reversed : {false, true}) {
+        std::vector<CDataStruct> points = input;
+        if (reversed) {
+            std::reverse(points.begin(), points.end());
+        }
+        std::vector<std::u16string> layers{u"L", u"L", u"L", u"L"};
+        NormalisePointList(points, layers);
+        ASSERT_EQ(points.size(), 4u) << "reversed " << reversed;
+        EXPECT_EQ(points[0].dHigh, 4);
+        EXPECT_EQ(points[1].dDist, 5);
+        EXPECT_EQ(points[2].pt.x, 10);
+        EXPECT_EQ(points[2].nType, kTurning) << "reversed " << reversed;
+        EXPECT_EQ(points[3].dHigh, 0) << "the end takes the turning record's 0";
+        EXPECT_EQ(points[3].nIndex, 3);
+        EXPECT_EQ(layers, std::vector<std::u16string>{u"L"});
+    }
+}
+
+// A crossing exactly at the start vertex leaves the start record, which takes the height of
+// the record after it.
+TEST(Normalisation, ACrossingAtTheStartLeavesTheStartRecord) {
+    std::vector<CDataStruct> points{at(0, 0, 0, 7), at(4, 0, 4, 8), at(0, 0, 0, 0, kEndpoint),
+                                    at(9, 0, 9, 0, kEndpoint)};
+    std::vector<std::u16string> layers;
     NormalisePointList(points, layers);
-    ASSERT_EQ(points.size(), 4u);
-    EXPECT_EQ(points[0].dHigh, 4);
-    EXPECT_EQ(points[1].dDist, 5);
-    EXPECT_EQ(points[2].pt.x, 10);
-    EXPECT_TRUE(points[2].dHigh == 0 || points[2].dHigh == 5);
-    EXPECT_EQ(points[3].dHigh, points[2].dHigh);
-    EXPECT_EQ(points[3].nIndex, 3);
-    EXPECT_EQ(layers, std::vector<std::u16string>{u"L"});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].nType, kEndpoint);
+    EXPECT_EQ(points[0].dHigh, 8);
 }
 
 // Records at 0, 10 and 20 (numbered 0 to 2) and the given distance inserted.
