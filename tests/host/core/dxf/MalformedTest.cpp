@@ -11,6 +11,17 @@
 #include <cstdlib>
 #include <locale>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KZP_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZP_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef KZP_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace dxf {
 namespace {
 
@@ -99,6 +110,23 @@ TEST(MalformedFiles, AreRefusedWithTheirLineAndLittleMemory) {
     }
 }
 
+// The C library keeps what it reads for a locale from LOCPATH for the process's life; the leak
+// checker of a sanitizer build is told not to count it.
+struct UntrackedLocaleData {
+    UntrackedLocaleData() {
+#ifdef KZP_LEAK_CHECKER
+        __lsan_disable();
+#endif
+    }
+    ~UntrackedLocaleData() {
+#ifdef KZP_LEAK_CHECKER
+        __lsan_enable();
+#endif
+    }
+    UntrackedLocaleData(const UntrackedLocaleData&) = delete;
+    UntrackedLocaleData& operator=(const UntrackedLocaleData&) = delete;
+};
+
 // A locale of the machine's with a comma for the decimal point, made from the locale sources
 // into the scratch folder (the C library finds it through LOCPATH).
 bool useCommaLocale(std::string& problem) {
@@ -111,6 +139,7 @@ bool useCommaLocale(std::string& problem) {
     }
     setenv("LOCPATH", folder.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const UntrackedLocaleData untracked;
     if (std::setlocale(LC_ALL, "") == nullptr) {
         problem = "setlocale refused de_DE.UTF-8";
         return false;
@@ -120,6 +149,7 @@ bool useCommaLocale(std::string& problem) {
 }
 
 void restoreLocale() {
+    const UntrackedLocaleData untracked;
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     std::locale::global(std::locale::classic());
