@@ -97,6 +97,18 @@ void RecordWriter::flushRun() {
     }
     pending_ = false;
     const auto& runs = layout_.runs();
+    if (!hasSubclassMarkers(version_)) {
+        // Without markers every kept group is read back as one run before any marker: they are
+        // all written where that run goes, after the first subclass's groups.
+        if (first_) {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                written_[i] = true;
+                writeTags(runs[i].tags);
+            }
+        }
+        first_ = false;
+        return;
+    }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         // The first subclass also takes the groups read before any marker (all of them in a
         // file without markers).
