@@ -77,6 +77,19 @@ std::unique_ptr<AcDbObject> layerRecord(RecordReader& reader, StagedRecord& stag
     return ok ? std::move(layer) : nullptr;
 }
 
+// Whether the record that follows has a group code with a value other than 0: read on a copy
+// of the scanner, so that nothing is consumed and a broken line fails where it stands.
+bool hasNonZero(RecordReader& reader, int code) {
+    TagScanner ahead = reader.scanner();
+    Tag tag;
+    while (ahead.next(tag) && tag.code != 0) {
+        if (tag.code == code && parseInteger(tag.value).value_or(0) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<AcDbObject> linetypeRecord(RecordReader& reader) {
     auto linetype = std::make_unique<AcDbLinetypeTableRecord>();
     std::u16string name;
@@ -84,10 +97,9 @@ std::unique_ptr<AcDbObject> linetypeRecord(RecordReader& reader) {
     int flags = 0;
     double length = 0.0;
     std::vector<double> dashes;
-    // The groups of a pattern with shapes or texts (74 not 0) are kept whole, dashes included,
-    // so that each element stays with its dash.
-    std::vector<Tag> pattern;
-    bool complex = false;
+    // The groups of a pattern with shapes or texts (74 not 0) are kept whole and in place,
+    // dashes included, so that each element stays with its dash.
+    const bool complex = hasNonZero(reader, 74);
     Tag tag;
     while (reader.next(tag)) {
         switch (tag.code) {
@@ -109,28 +121,20 @@ std::unique_ptr<AcDbObject> linetypeRecord(RecordReader& reader) {
             break;
         case 49:
             dashes.push_back(reader.real(tag));
-            pattern.push_back(tag);
+            if (complex) {
+                reader.keep(tag);
+            }
             break;
         case 74:
-            complex = complex || reader.integer(tag) != 0;
-            pattern.push_back(tag);
-            break;
-        case 75:
-        case 340:
-        case 46:
-        case 50:
-        case 44:
-        case 45:
-        case 9:
-            pattern.push_back(tag);
+            if (complex) {
+                reader.keep(tag);
+            } else {
+                reader.integer(tag);
+            }
             break;
         default:
+            // The elements of a complex pattern (75, 340, 46, 50, 44, 45, 9) among the rest.
             reader.keep(tag);
-        }
-    }
-    if (complex) {
-        for (const Tag& t : pattern) {
-            reader.keep(t);
         }
     }
     const bool ok = linetype->setName(name) == Acad::eOk &&
@@ -291,19 +295,14 @@ void readTableHeader(RecordReader& reader, const Tag& start, StagedTable& table,
 // The name of the table a TABLE record starts, from its groups after "0 TABLE", without
 // consuming them.
 std::u16string peekTableName(RecordReader& reader) {
-    TagScanner& scanner = reader.scanner();
-    const std::size_t offset = scanner.offset();
-    const std::size_t line = scanner.line();
-    std::u16string name;
+    TagScanner ahead = reader.scanner();
     Tag tag;
-    while (scanner.next(tag) && tag.code != 0) {
+    while (ahead.next(tag) && tag.code != 0) {
         if (tag.code == 2) {
-            name = reader.text(tag);
-            break;
+            return reader.text(tag);
         }
     }
-    scanner.seek(offset, line);
-    return name;
+    return {};
 }
 
 } // namespace
