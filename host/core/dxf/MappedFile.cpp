@@ -24,8 +24,13 @@ bool MappedFile::open(const std::filesystem::path& path) {
         return false;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason_ = S_ISDIR(info.st_mode) ? "is a folder" : std::strerror(errno);
+    if (fstat(fd, &info) != 0) {
+        reason_ = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason_ = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
         ::close(fd);
         return false;
     }

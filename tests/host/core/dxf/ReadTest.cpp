@@ -302,5 +302,17 @@ TEST(RealDrawings, SplinesKeepControlAndFitData) {
     EXPECT_EQ(counts, (std::multiset<int>{12, 32}));
 }
 
+TEST(RealDrawings, AFileThatCannotBeOpenedIsReportedForTheWholeFile) {
+    const std::filesystem::path folder = test::scratchFolder("unopenable");
+    for (const std::filesystem::path& path : {folder / "missing.dxf", folder}) {
+        SCOPED_TRACE(path.string());
+        const ReadResult result = readDxfFile(path);
+        EXPECT_FALSE(result.ok());
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->line, 0u);
+        EXPECT_NE(textOf(result.error->message).find("cannot open"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace dxf
