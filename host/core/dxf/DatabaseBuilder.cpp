@@ -700,9 +700,8 @@ void Builder::addHeader(StagedDrawing& drawing) {
             values.reserve(v.groups.size());
             for (const RawGroup& g : v.groups) {
                 const ValueKind kind = valueKindOf(g.code);
-                values.push_back({g.code, kind == ValueKind::text
-                                              ? decode(g.value, g.line)
-                                              : std::u16string(g.value.begin(), g.value.end())});
+                values.push_back({g.code, kind == ValueKind::text ? decode(g.value, g.line)
+                                                                  : numberText(g.value)});
             }
             header.set(name, std::move(values));
         }

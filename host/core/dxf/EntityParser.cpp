@@ -843,13 +843,15 @@ KeptGroups readAllGroups(RecordReader& reader, std::vector<db::DxfTag>& tags, in
         switch (valueKindOf(tag.code)) {
         case ValueKind::real:
             reader.real(tag);
-            tags.push_back({tag.code, std::u16string(tag.value.begin(), tag.value.end())});
+            tags.push_back({tag.code, numberText(tag.value)});
             break;
         case ValueKind::integer:
             reader.integer(tag);
-            tags.push_back({tag.code, std::u16string(tag.value.begin(), tag.value.end())});
+            tags.push_back({tag.code, numberText(tag.value)});
             break;
         case ValueKind::handle:
+            tags.push_back({tag.code, numberText(tag.value)});
+            break;
         case ValueKind::text:
             tags.push_back({tag.code, reader.text(tag)});
             break;

@@ -9,7 +9,7 @@
 namespace dxf {
 namespace {
 
-std::string_view numberText(std::string_view text) {
+std::string_view plainNumber(std::string_view text) {
     // Writers mostly leave no blanks: trimming is the exception.
     if (text.empty() || text.front() == ' ' || text.back() == ' ' || text.back() == '\r' ||
         text.front() == '\t' || text.back() == '\t') {
@@ -45,7 +45,7 @@ ValueKind valueKindOf(int code) {
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    text = numberText(text);
+    text = plainNumber(text);
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
@@ -71,7 +71,7 @@ std::optional<double> parseReal(std::string_view text) {
             return value;
         }
     }
-    text = numberText(text);
+    text = plainNumber(text);
     double value = 0.0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
@@ -90,6 +90,11 @@ std::optional<double> parseReal(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::u16string numberText(std::string_view text) {
+    text = trimBlanks(text);
+    return std::u16string(text.begin(), text.end());
 }
 
 std::optional<AcDbHandle> parseHandle(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dxf {
@@ -22,6 +23,10 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 // are allowed. nan, inf and values that overflow a double (1e999) are refused: a coordinate
 // must be a number. A value too small for a double (1e-999) is read as 0.
 std::optional<double> parseReal(std::string_view text);
+
+// A number's or a handle's text as it is kept: without the blanks around it (a kept group
+// must read back as it was kept, and the line ends are the writer's).
+std::u16string numberText(std::string_view text);
 
 // A handle: 1 to 16 hexadecimal digits, blanks on either side allowed.
 std::optional<AcDbHandle> parseHandle(std::string_view text);

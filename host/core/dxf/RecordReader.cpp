@@ -110,16 +110,18 @@ void RecordReader::keepDecoded(const Tag& tag) {
             fail(tag, u"is not a number");
             return;
         }
-        kept_.push_back({tag.code, std::u16string(tag.value.begin(), tag.value.end())});
+        kept_.push_back({tag.code, numberText(tag.value)});
         return;
     case ValueKind::integer:
         if (!parseInteger(tag.value)) {
             fail(tag, u"is not an integer");
             return;
         }
-        kept_.push_back({tag.code, std::u16string(tag.value.begin(), tag.value.end())});
+        kept_.push_back({tag.code, numberText(tag.value)});
         return;
     case ValueKind::handle:
+        kept_.push_back({tag.code, numberText(tag.value)});
+        return;
     case ValueKind::text:
         kept_.push_back({tag.code, text(tag)});
         return;
