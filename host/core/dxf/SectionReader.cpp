@@ -307,11 +307,11 @@ bool SectionReader::readBlock(const Tag& start, StagedDrawing& drawing) {
     while (reader_.next(tag)) {
         switch (tag.code) {
         case 2:
-            block.name = blockName(reader_.text(tag));
+            block.name = blockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
             break;
         case 3:
             if (block.name.empty()) {
-                block.name = blockName(reader_.text(tag));
+                block.name = blockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
             }
             break;
         case 70:

@@ -34,7 +34,7 @@ std::unique_ptr<AcDbObject> layerRecord(RecordReader& reader, StagedRecord& stag
     while (reader.next(tag)) {
         switch (tag.code) {
         case 2:
-            name = reader.text(tag);
+            name = reader.text(trimBlanks(tag.value), tag.line + 1);
             break;
         case 70:
             flags = reader.int32(tag);
@@ -104,7 +104,7 @@ std::unique_ptr<AcDbObject> linetypeRecord(RecordReader& reader) {
     while (reader.next(tag)) {
         switch (tag.code) {
         case 2:
-            name = reader.text(tag);
+            name = reader.text(trimBlanks(tag.value), tag.line + 1);
             break;
         case 70:
             flags = reader.int32(tag);
@@ -158,7 +158,7 @@ std::unique_ptr<AcDbObject> styleRecord(RecordReader& reader) {
     while (reader.next(tag)) {
         switch (tag.code) {
         case 2:
-            name = reader.text(tag);
+            name = reader.text(trimBlanks(tag.value), tag.line + 1);
             break;
         case 70:
             ok = ok && style->setFlags(reader.int32(tag)) == Acad::eOk;
@@ -237,7 +237,7 @@ std::unique_ptr<AcDbObject> blockRecord(RecordReader& reader) {
     Tag tag;
     while (reader.next(tag)) {
         if (tag.code == 2) {
-            name = reader.text(tag);
+            name = reader.text(trimBlanks(tag.value), tag.line + 1);
         } else {
             reader.keep(tag);
         }
@@ -281,7 +281,7 @@ void readTableHeader(RecordReader& reader, const Tag& start, StagedTable& table,
     Tag tag;
     while (reader.next(tag)) {
         if (tag.code == 2) {
-            table.name = reader.text(tag);
+            table.name = reader.text(trimBlanks(tag.value), tag.line + 1);
         } else if (tag.code == 70) {
             reader.integer(tag);
         } else {
