@@ -92,9 +92,12 @@ Handles handlesOf(const std::string& text) {
     return h;
 }
 
-TEST(Writer, AnR12DrawingWithALightweightPolylineBecomesR2000) {
-    const std::unique_ptr<AcDbDatabase> database =
-        load(test::realDrawing("ezdxf_POLI-ALL210_12.DXF"));
+// R12 drawings as surveyors' tools write them, each with an added lightweight polyline: the file
+// becomes R2000 (R12 cannot hold the polyline), with markers for the records read from R12, and
+// ezdxf audits it clean.
+void expectUpgraded(const std::filesystem::path& drawing) {
+    SCOPED_TRACE(drawing.filename().string());
+    const std::unique_ptr<AcDbDatabase> database = load(drawing);
     ASSERT_TRUE(database);
     EXPECT_EQ(versionToWrite(*database), DxfVersion::AC1009);
     const AcDbHandle seedBefore = database->handseed();
@@ -124,12 +127,21 @@ TEST(Writer, AnR12DrawingWithALightweightPolylineBecomesR2000) {
     const ReadResult again = readDxfFile(path);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.version, DxfVersion::AC1015);
+    EXPECT_EQ(writeDxf(*again.database), fileText(path));
     AcDbObjectId found;
     ASSERT_EQ(again.database->getAcDbObjectId(found, false, id.handle()), Acad::eOk);
     const auto* read = AcDbPolyline::cast(AcDbDatabase::peek(found));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->elevation(), 123.5);
     EXPECT_EQ(read->numVerts(), 2u);
+}
+
+TEST(Writer, R12DrawingsWithALightweightPolylineBecomeR2000) {
+    for (const char* name :
+         {"ezdxf_POLI-ALL210_12.DXF", "ezdxf_ASCII_R12.dxf", "ezdxf_issue_gerber_JR-3099.DXF",
+          "ezdxf_recover01.dxf", "ezdxf_issue128_intersection_input_clean.dxf"}) {
+        expectUpgraded(test::realDrawing(name));
+    }
 }
 
 TEST(Writer, NamesACodePageCannotHoldAreEscapedAndReadBack) {
