@@ -411,7 +411,8 @@ void EntityWriter::visit(const db::KeptEntity& entity) {
     const std::vector<db::DxfTag> none;
     const db::TagList* tags = entity.keptTagsIfAny();
     writeKeptRecord(out_, context_.version, entity.dxfName(), tags != nullptr ? tags->tags : none,
-                    handle, entity.ownerId().handle(), entity.layer(), 5, KeptKind::entity);
+                    handle, entity.ownerId().handle(), entity.layer(), 5, KeptKind::entity,
+                    inPaperSpace(entity));
     for (const db::SubRecord& f : entity.followers()) {
         writeKeptRecord(out_, context_.version, f.dxfName, f.tags ? f.tags->tags : none,
                         context_.orFresh(f.handle), handle, {}, 5, KeptKind::entity);

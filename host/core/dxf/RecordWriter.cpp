@@ -223,7 +223,7 @@ bool isCommonEntityCode(int code) {
 
 void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
                      std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
-                     std::u16string_view layer, int handleCode, KeptKind kind) {
+                     std::u16string_view layer, int handleCode, KeptKind kind, bool paperSpace) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const bool markers = hasSubclassMarkers(version);
     // Where the handle, the owner and the layer stand (outside application groups).
@@ -245,6 +245,7 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             continue;
         }
         hasMarker = hasMarker || t.code == 100;
+        paperSpace = paperSpace && t.code != 67;
         if (t.code == handleCode && handleAt == kNone) {
             handleAt = i;
         } else if (t.code == 330 && ownerAt == kNone) {
@@ -294,6 +295,10 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
             }
             commonPending = false;
         }
+        if (i == layerAt && paperSpace) {
+            out.integer(67, 1);
+            paperSpace = false;
+        }
         if (i == layerAt && !layer.empty()) {
             out.text(8, layer);
             continue;
@@ -307,6 +312,9 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
     }
     if (ownerPending) {
         writeOwner();
+    }
+    if (paperSpace) {
+        out.integer(67, 1);
     }
     if (commonPending) {
         for (const std::u16string_view m : upgrade.afterCommon) {

@@ -74,10 +74,13 @@ enum class KeptKind { object, entity, tableEntry };
 // layer when given. Before R13 owners, application groups and markers are not written; from R13
 // on a record without markers gets those of its kind (AcDbEntity and the kind's own after the
 // common groups; AcDbSymbolTableRecord and the table's own).
+//
+// An entity of paper space written without its 67 gets "67 1" before its layer, so that it is
+// read back into paper space.
 void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view name,
                      std::span<const db::DxfTag> tags, AcDbHandle handle, AcDbHandle owner,
                      std::u16string_view layer = {}, int handleCode = 5,
-                     KeptKind kind = KeptKind::object);
+                     KeptKind kind = KeptKind::object, bool paperSpace = false);
 
 // Writes groups kept as text: numbers and handles as they are, text encoded.
 void writeKeptTag(TagWriter& out, const db::DxfTag& tag);
