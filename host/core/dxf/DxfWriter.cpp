@@ -125,6 +125,11 @@ WriteResult writeDxfFile(const AcDbDatabase& database, const std::filesystem::pa
     }
     if (!file.commit()) {
         result.error = Diagnostic{0, ascii(file.error())};
+        return result;
+    }
+    if (out.truncated() > 0) {
+        result.warnings.push_back(
+            {0, number(out.truncated()) + u" text values longer than a DXF line were cut"});
     }
     return result;
 }

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dxf {
 
 struct WriteResult {
     // Empty on success; otherwise which step failed (the target is then unchanged).
     std::optional<Diagnostic> error;
+    // What was written other than it is held: text values too long for a DXF line (over
+    // 64 KiB once encoded) are cut to the longest that fits.
+    std::vector<Diagnostic> warnings;
     DxfVersion version = DxfVersion::AC1009;
 
     bool ok() const { return !error; }

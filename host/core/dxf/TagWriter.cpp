@@ -1,6 +1,8 @@
 // Group formatting with std::to_chars.
 #include "host/core/dxf/TagWriter.h"
 
+#include "host/core/dxf/TagScanner.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +34,28 @@ void TagWriter::raw(int code, std::string_view value) {
 }
 
 void TagWriter::text(int code, std::u16string_view value) {
-    raw(code, codec_.encode(value));
+    std::string bytes = codec_.encode(value);
+    if (bytes.size() > TagScanner::kMaxLineBytes) {
+        // The longest prefix whose encoding fits the line, cut between characters: the empty
+        // prefix fits, the whole text does not.
+        const auto cut = [&](std::size_t n) {
+            return n > 0 && n < value.size() && value[n] >= 0xDC00 && value[n] <= 0xDFFF ? n - 1
+                                                                                         : n;
+        };
+        std::size_t fits = 0;
+        std::size_t tooLong = value.size();
+        while (tooLong - fits > 1) {
+            const std::size_t mid = fits + (tooLong - fits) / 2;
+            if (codec_.encode(value.substr(0, cut(mid))).size() <= TagScanner::kMaxLineBytes) {
+                fits = mid;
+            } else {
+                tooLong = mid;
+            }
+        }
+        bytes = codec_.encode(value.substr(0, cut(fits)));
+        ++truncated_;
+    }
+    raw(code, bytes);
 }
 
 void TagWriter::real(int code, double value) {

@@ -28,6 +28,9 @@ public:
     void point(int base, const AcGePoint3d& p);
     void point2(int base, double x, double y);
 
+    // Text values that had to be cut to the longest line a reader takes (TagScanner's cap):
+    // only text that is already absurd gets there (tens of thousands of characters).
+    std::size_t truncated() const { return truncated_; }
     // Writes what is buffered to the descriptor; false once a write failed.
     bool flush();
     bool failed() const { return failed_; }
@@ -42,6 +45,7 @@ private:
     const TextCodec& codec_;
     int fd_;
     bool failed_ = false;
+    std::size_t truncated_ = 0;
     std::string buffer_;
 };
 

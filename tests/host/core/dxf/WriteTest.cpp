@@ -187,6 +187,29 @@ TEST(Writer, NamesACodePageCannotHoldAreEscapedAndReadBack) {
     }
 }
 
+TEST(Writer, TextTooLongForALineIsCutSoThatTheFileReadsBack) {
+    // 30,000 bytes that are no UTF-8 read as as many U+FFFD, which take three bytes each.
+    const std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                             "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n"
+                             " 40\n1\n  1\n" +
+                             std::string(30000, '\xFF') + "\n  0\nENDSEC\n  0\nEOF\n";
+    const ReadResult first = readDxf(text);
+    ASSERT_TRUE(first.ok());
+    const std::filesystem::path path = test::scratchFolder("long") / "long.dxf";
+    const WriteResult written = writeDxfFile(*first.database, path);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.warnings.size(), 1u);
+    const ReadResult again = readDxfFile(path);
+    ASSERT_TRUE(again.ok()) << textOf(again.error->message);
+    const auto* space =
+        AcDbBlockTableRecord::cast(AcDbDatabase::peek(again.database->modelSpaceId()));
+    ASSERT_EQ(space->entityIds().size(), 1u);
+    const auto* read = AcDbText::cast(AcDbDatabase::peek(space->entityIds()[0]));
+    ASSERT_NE(read, nullptr);
+    EXPECT_GT(read->textString().size(), 20000u);
+    EXPECT_LT(read->textString().size(), 30000u);
+}
+
 TEST(Writer, RecordsWithoutHandlesGetNewOnesBelowTheSeed) {
     const std::unique_ptr<AcDbDatabase> database = load(test::realDrawing("ezdxf_small_r13.dxf"));
     ASSERT_TRUE(database);
