@@ -12,6 +12,7 @@
 #include "host/core/db/Text.h"
 #include "host/core/db/TextStyleTable.h"
 #include "host/core/dxf/EntityParser.h"
+#include "host/core/dxf/KeptTables.h"
 #include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/RecordReader.h"
 #include "host/core/dxf/SectionStore.h"
@@ -310,16 +311,9 @@ void Builder::addKeptTable(StagedTable& table) {
     AcDbObjectId tableId;
     for (const AcDbObjectId id : db_->keptTables()) {
         const auto* kept = db::KeptObject::cast(AcDbDatabase::peek(id));
-        if (kept == nullptr || kept->dxfName() != u"TABLE" || kept->keptTagsIfAny() == nullptr) {
-            continue;
-        }
-        for (const db::DxfTag& t : kept->keptTagsIfAny()->tags) {
-            if (t.code == 2) {
-                if (t.value == table.name) {
-                    tableId = id;
-                }
-                break;
-            }
+        if (kept != nullptr && kept->dxfName() == u"TABLE" && keptTableName(*kept) == table.name) {
+            tableId = id;
+            break;
         }
     }
     if (tableId.isNull()) {
@@ -569,13 +563,7 @@ void Builder::ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t 
     db::KeptObject* table = nullptr;
     for (const AcDbObjectId id : db_->keptTables()) {
         auto* kept = db::KeptObject::cast(AcDbDatabase::peek(id));
-        const db::TagList* head = kept != nullptr ? kept->keptTagsIfAny() : nullptr;
-        if (kept == nullptr || kept->dxfName() != u"TABLE" || head == nullptr) {
-            continue;
-        }
-        const auto named = std::find_if(head->tags.begin(), head->tags.end(),
-                                        [](const db::DxfTag& t) { return t.code == 2; });
-        if (named != head->tags.end() && named->value == u"DIMSTYLE") {
+        if (kept != nullptr && kept->dxfName() == u"TABLE" && keptTableName(*kept) == u"DIMSTYLE") {
             table = kept;
             break;
         }

@@ -9,6 +9,7 @@
 #include "host/core/db/Polyline2d.h"
 #include "host/core/db/Polyline3d.h"
 #include "host/core/db/TextStyleTable.h"
+#include "host/core/dxf/KeptTables.h"
 #include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/SectionStore.h"
 #include "host/core/dxf/TableParser.h"
@@ -42,10 +43,6 @@ std::u16string_view valueOf(const std::vector<db::DxfTag>& tags, int code) {
         }
     }
     return {};
-}
-
-std::u16string_view tableName(const db::KeptObject& table) {
-    return valueOf(tagsOf(table), 2);
 }
 
 bool isRootDictionary(const db::KeptObject& object) {
@@ -167,7 +164,7 @@ DrawingWriter::DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVe
 const db::KeptObject* DrawingWriter::findKeptTable(std::u16string_view name) const {
     for (const AcDbObjectId id : db_.keptTables()) {
         const auto* kept = peekAs<db::KeptObject>(id);
-        if (kept != nullptr && kept->dxfName() == u"TABLE" && tableName(*kept) == name) {
+        if (kept != nullptr && kept->dxfName() == u"TABLE" && keptTableName(*kept) == name) {
             return kept;
         }
     }
@@ -301,6 +298,12 @@ void DrawingWriter::keptTable(std::u16string_view name, int handleCode) {
         generatedTable(name);
         return;
     }
+    writeKeptTable(*table, name, handleCode);
+}
+
+void DrawingWriter::writeKeptTable(const db::KeptObject& kept, std::u16string_view name,
+                                   int handleCode) {
+    const db::KeptObject* table = &kept;
     const AcDbHandle handle = table->handle();
     const std::vector<AcDbObjectId> entries = liveIds(table->children());
     keptTableHead(*table, name, entries.size());
@@ -564,10 +567,10 @@ void DrawingWriter::tables() {
         if (kept == nullptr || kept->dxfName() != u"TABLE") {
             continue;
         }
-        const std::u16string_view name = tableName(*kept);
+        const std::u16string_view name = keptTableName(*kept);
         if (std::find(std::begin(kKeptTables), std::end(kKeptTables), name) ==
             std::end(kKeptTables)) {
-            keptTable(name, 5);
+            writeKeptTable(*kept, name, 5);
         }
     }
     if (hasSubclassMarkers(version_)) {

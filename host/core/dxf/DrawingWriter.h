@@ -47,6 +47,7 @@ private:
     void classes();
     void tables();
     void keptTable(std::u16string_view name, int handleCode);
+    void writeKeptTable(const db::KeptObject& table, std::u16string_view name, int handleCode);
     void keptTableHead(const db::KeptObject& table, std::u16string_view name, std::size_t count);
     void generatedTable(std::u16string_view name);
     void typedTableHead(const AcDbSymbolTable& table, std::u16string_view name, std::size_t count);

@@ -263,14 +263,23 @@ TableKind kindOf(std::u16string_view name) {
     return TableKind::kept;
 }
 
+std::u16string_view trimmed(std::u16string_view text) {
+    const std::size_t first = text.find_first_not_of(u" \t\r");
+    const std::size_t last = text.find_last_not_of(u" \t\r");
+    return first == std::u16string_view::npos ? std::u16string_view()
+                                              : text.substr(first, last - first + 1);
+}
+
 // The TABLE record itself: its name (2) and the groups kept with it.
 void readTableHeader(RecordReader& reader, const Tag& start, StagedTable& table, bool kept) {
     if (kept) {
         table.keptTable = std::make_unique<db::KeptObject>(u"TABLE");
         const KeptGroups found = readAllGroups(reader, table.keptTable->keptTags().tags, 5);
         table.handle = found.handle;
-        for (const db::DxfTag& t : table.keptTable->keptTags().tags) {
+        // The name without blanks, as the typed tables' names; a table without one is named "".
+        for (db::DxfTag& t : table.keptTable->keptTags().tags) {
             if (t.code == 2) {
+                t.value = std::u16string(trimmed(t.value));
                 table.name = t.value;
                 break;
             }
@@ -327,11 +336,8 @@ bool parseTable(RecordReader& reader, const Tag& start, StagedTable& table) {
     if (reader.failed()) {
         return false;
     }
-    const TableKind kind = kindOf(name);
+    const TableKind kind = kindOf(trimmed(name));
     readTableHeader(reader, start, table, kind == TableKind::kept);
-    if (table.name.empty()) {
-        table.name = name;
-    }
     const int handleCode = table.name == u"DIMSTYLE" ? 105 : 5;
     TagScanner& scanner = reader.scanner();
     Tag tag;
