@@ -1,12 +1,20 @@
-// cadhost: the host program. With --script it opens the drawings, loads the modules registered
-// for start-up, runs the script headless and prints the command line on standard output.
+// cadhost: the host program. It opens its window with the drawings given; with --script it
+// builds the same window on Qt's offscreen platform, runs the script through it and prints the
+// command line on standard output.
 #include "host/core/ap/Application.h"
 #include "host/core/ap/DrawingFiles.h"
 #include "host/core/ap/ScriptRunner.h"
 #include "host/core/ap/Text.h"
 #include "host/core/ed/CommandLine.h"
+#include "host/core/ed/Viewport.h"
+#include "host/gui/GuiHost.h"
+#include "host/gui/MainWindow.h"
+#include "host/gui/automation/UiCommands.h"
 
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,11 +35,12 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr, "usage: cadhost --script FILE [--release R18.2] [--product ACAD-A001:804] "
-                         "[DRAWING ...]\n");
+    std::fprintf(stderr, "usage: cadhost [--script FILE] [--release R18.2] "
+                         "[--product ACAD-A001:804] [DRAWING ...]\n");
 }
 
-// Nothing when the arguments cannot be understood (the reason is printed).
+// Nothing when the arguments cannot be understood (the reason is printed). Qt's own options
+// (-platform and the like) are gone by now: QApplication took them.
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -84,17 +93,38 @@ std::optional<std::u16string> readScript(const std::string& path) {
     return ap::utf16(bytes);
 }
 
+bool hasArgument(int argc, char** argv, std::string_view wanted) {
+    for (int i = 1; i < argc; ++i) {
+        if (wanted == argv[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool scripted = hasArgument(argc, argv, "--script");
+    const bool platformChosen = isSet("QT_QPA_PLATFORM") || hasArgument(argc, argv, "-platform");
+    if (scripted && !platformChosen) {
+        // The same window, without a screen.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (!scripted && !platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "cadhost: there is no display to open the window on (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set); run cadhost --script FILE "
+                             "[DRAWING ...] to work without one\n");
+        return kUsageError;
+    }
+    QApplication qt(argc, argv);
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
         usage();
-        return kUsageError;
-    }
-    if (!options->script) {
-        std::fprintf(stderr, "cadhost: the graphical user interface is not built yet; "
-                             "run cadhost --script FILE [DRAWING ...]\n");
         return kUsageError;
     }
     const auto identity =
@@ -106,16 +136,32 @@ int main(int argc, char** argv) {
                      options->release.c_str(), options->product.c_str());
         return kUsageError;
     }
-    const std::optional<std::u16string> script = readScript(*options->script);
-    if (!script) {
-        std::fprintf(stderr, "cadhost: the script \"%s\" cannot be read\n",
-                     options->script->c_str());
-        return kUsageError;
+    std::optional<std::u16string> script;
+    if (options->script) {
+        script = readScript(*options->script);
+        if (!script) {
+            std::fprintf(stderr, "cadhost: the script \"%s\" cannot be read\n",
+                         options->script->c_str());
+            return kUsageError;
+        }
     }
 
-    ed::StreamCommandLine commandLine(stdout);
+    ed::StreamCommandLine standardOutput(stdout);
     ap::Application app(*identity);
-    app.editor().setCommandLine(&commandLine);
+    gui::GuiOptions guiOptions;
+    if (script) {
+        guiOptions.qtDialogs = false;
+        guiOptions.rememberGeometry = false;
+        guiOptions.viewSize =
+            QSize(ed::Viewport::kHeadlessScreenWidth, ed::Viewport::kHeadlessScreenHeight);
+        guiOptions.alsoPrintTo = &standardOutput;
+    }
+    gui::GuiHost gui(app, guiOptions);
+    automation::UiCommands uiCommands([&app](std::u16string_view text) { app.print(text); });
+    gui.setUiCommandHandler(
+        [&uiCommands](std::u16string_view line) { return uiCommands.run(line); });
+    gui.window().show();
+
     app.loadStartupModules();
     bool opened = true;
     const ap::PrintFunction print = [&app](std::u16string_view text) {
@@ -126,6 +172,10 @@ int main(int argc, char** argv) {
             opened = false;
         }
     }
+    if (!script) {
+        return QApplication::exec();
+    }
+    QCoreApplication::processEvents();
     ap::ScriptRunner runner(app);
     const bool ran = runner.run(*script);
     app.print(u"\n");

@@ -201,10 +201,15 @@ TEST_F(CadhostTest, AFailedScriptExitsWithFailureAndSaysWhy) {
     }
 }
 
-TEST_F(CadhostTest, WithoutAScriptItSaysThatTheGuiIsNotBuiltYet) {
+TEST_F(CadhostTest, WithoutAScriptOrADisplayItSaysThatItNeedsADisplay) {
+    // Without --script the program opens its window; with no display to open it on, it says so
+    // instead of failing inside the window system.
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        ::unsetenv(variable);
+    }
     const Outcome run = runProgram({kCadhost.string()}, folder_ / "output.txt");
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("there is no display"), std::string::npos) << run.output;
     const Outcome missing = cadhost("NEW\n", {(folder_ / "missing.dxf").string()});
     EXPECT_EQ(missing.exitCode, 1) << "a drawing that cannot be opened fails the run";
 }

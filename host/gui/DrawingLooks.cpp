@@ -1,0 +1,74 @@
+// Layer and text style records read into the looks a paint uses.
+#include "host/gui/DrawingLooks.h"
+
+#include "host/core/db/Database.h"
+#include "host/core/db/LayerTable.h"
+#include "host/core/db/Open.h"
+#include "host/core/db/TextStyleTable.h"
+#include "host/gui/AciPalette.h"
+#include "host/gui/TextFonts.h"
+
+#include <QFontMetricsF>
+
+namespace gui {
+
+QColor screenColor(const AcCmColor& color, const QColor& fallback) {
+    if (color.hasRGB()) {
+        return QColor::fromRgb(static_cast<QRgb>(color.rgb()));
+    }
+    const int index = color.colorIndex();
+    if (index >= 1 && index <= 255) {
+        return QColor::fromRgb(aciRgb(index));
+    }
+    return fallback;
+}
+
+DrawingLooks::DrawingLooks(const AcDbDatabase& database) : layerZero_(database.layerZero()) {}
+
+const DrawingLooks::Layer& DrawingLooks::layer(AcDbObjectId id) {
+    if (const auto known = layers_.find(id); known != layers_.end()) {
+        return known->second;
+    }
+    Layer look;
+    AcDbLayerTableRecord* record = nullptr;
+    if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
+        look.shown = !record->isOff() && !record->isFrozen();
+        look.color = screenColor(record->color(), Qt::white);
+        record->close();
+    }
+    return layers_.emplace(id, look).first->second;
+}
+
+const TextStyleLook& DrawingLooks::textStyle(AcDbObjectId id) {
+    if (const auto known = styles_.find(id); known != styles_.end()) {
+        return known->second;
+    }
+    TextStyleLook look;
+    std::u16string typeface;
+    std::u16string fileName;
+    std::u16string bigFont;
+    bool bold = false;
+    bool italic = false;
+    AcDbTextStyleTableRecord* record = nullptr;
+    if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
+        int charset = 0;
+        int pitchAndFamily = 0;
+        record->font(typeface, bold, italic, charset, pitchAndFamily);
+        fileName = record->fileName();
+        bigFont = record->bigFontFileName();
+        look.fixedHeight = record->textSize();
+        look.widthFactor = record->xScale() > 0.0 ? record->xScale() : 1.0;
+        look.oblique = record->obliquingAngle();
+        record->close();
+    }
+    look.font =
+        textFont(typeface, fileName, bigFont, bold, italic, TextStyleLook::kReferencePixels);
+    const QFontMetricsF metrics(look.font);
+    // A text's height is the height of its capitals; a face without capitals (a Chinese one
+    // asked for Latin metrics) still gives its ascent.
+    look.capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent() * 0.75;
+    look.descent = metrics.descent();
+    return styles_.emplace(id, look).first->second;
+}
+
+} // namespace gui

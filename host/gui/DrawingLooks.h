@@ -1,0 +1,56 @@
+// gui::DrawingLooks: what a paint needs of a drawing's tables: layers' colours and visibility,
+// text styles' fonts, looked up once per paint.
+#pragma once
+
+#include "host/core/db/Color.h"
+#include "host/core/db/ObjectId.h"
+
+#include <QColor>
+#include <QFont>
+#include <unordered_map>
+
+class AcDbDatabase;
+
+namespace gui {
+
+// The screen colour of a colour that names one: a true colour, or a palette index (1..255).
+// ByLayer, ByBlock and none have no colour of their own; they give the fallback.
+QColor screenColor(const AcCmColor& color, const QColor& fallback);
+
+// A text style as texts are drawn in it. The font is at kReferencePixels; its metrics scale.
+struct TextStyleLook {
+    static constexpr int kReferencePixels = 100;
+
+    QFont font;
+    double fixedHeight = 0.0; // the style's text height, 0 when texts give their own
+    double widthFactor = 1.0;
+    double oblique = 0.0; // radians
+    // Font metrics at the reference size, in font pixels.
+    double capHeight = 70.0;
+    double descent = 20.0;
+};
+
+// Each table record is opened once (for read, and closed at once) and its look kept for the
+// life of this object: one paint. A record that cannot be opened looks like layer "0" (shown,
+// white) or like the default style.
+class DrawingLooks {
+public:
+    struct Layer {
+        bool shown = true; // on and thawed
+        QColor color = Qt::white;
+    };
+
+    explicit DrawingLooks(const AcDbDatabase& database);
+
+    const Layer& layer(AcDbObjectId id);
+    const TextStyleLook& textStyle(AcDbObjectId id);
+    // Layer "0", whose entities in a block take the reference's layer.
+    AcDbObjectId layerZero() const { return layerZero_; }
+
+private:
+    std::unordered_map<AcDbObjectId, Layer> layers_;
+    std::unordered_map<AcDbObjectId, TextStyleLook> styles_;
+    AcDbObjectId layerZero_;
+};
+
+} // namespace gui

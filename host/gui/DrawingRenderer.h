@@ -1,0 +1,37 @@
+// Painting a drawing as a view shows it: background, model space, temporary vectors.
+#pragma once
+
+#include "host/core/ed/EditorContext.h"
+#include "host/core/ed/Viewport.h"
+
+#include <QColor>
+#include <cstddef>
+#include <vector>
+
+class AcDbDatabase;
+class QPainter;
+
+namespace gui {
+
+// Model space's background.
+inline const QColor kModelBackground{33, 40, 48};
+
+struct RenderCounts {
+    std::size_t candidates = 0; // entities whose box meets the view (spatial index)
+    std::size_t painted = 0;    // of those, drawn (visible, on a shown layer)
+};
+
+// Paints the model space of database as view shows it onto the painter's device, whose
+// pixels must be view's screen (screenWidth x screenHeight): the background, then, in drawing
+// order, every entity whose plan box meets the view (found through the spatial index, each
+// opened for read and closed again), through gui::EntityPainter. A database without model
+// space paints the background only.
+RenderCounts renderDrawing(QPainter& painter, const AcDbDatabase& database,
+                           const ed::Viewport& view);
+
+// The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
+// under them), dashed when highlighted.
+void renderTemporaryVectors(QPainter& painter, const std::vector<ed::TemporaryVector>& vectors,
+                            const ed::Viewport& view);
+
+} // namespace gui

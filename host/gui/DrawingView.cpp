@@ -1,0 +1,242 @@
+// The drawing view: the cached image of the drawing, what lies over it, and the mouse.
+#include "host/gui/DrawingView.h"
+
+#include "host/core/db/Entity.h"
+#include "host/core/db/Open.h"
+#include "host/gui/DrawingLooks.h"
+#include "host/gui/DrawingRenderer.h"
+#include "host/gui/EntityPainter.h"
+#include "host/gui/ScreenTransform.h"
+#include "host/gui/ViewNavigation.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace gui {
+namespace {
+
+// How long the wheel or the panning button rests before the drawing is rendered anew.
+constexpr int kSettleMilliseconds = 150;
+// One notch of the wheel zooms by this factor.
+constexpr double kWheelZoom = 1.25;
+
+bool sameDirection(const ed::Viewport& a, const ed::Viewport& b) {
+    return a.direction == b.direction && a.twist == b.twist && a.target == b.target;
+}
+
+// Where the pixels of an image rendered for view `before` lie in view `after` (same direction).
+QTransform imageMove(const ed::Viewport& before, const ed::Viewport& after) {
+    const double upp = before.unitsPerPixel();
+    const double uppAfter = after.unitsPerPixel();
+    const double s = upp / uppAfter;
+    const double tx = -s * before.screenWidth / 2.0 +
+                      (before.center.x - after.center.x) / uppAfter + after.screenWidth / 2.0;
+    const double ty = -s * before.screenHeight / 2.0 -
+                      (before.center.y - after.center.y) / uppAfter + after.screenHeight / 2.0;
+    return QTransform(s, 0.0, 0.0, s, tx, ty);
+}
+
+} // namespace
+
+DrawingView::DrawingView(ed::EditorContext& drawing, QWidget* parent)
+    : QWidget(parent), drawing_(drawing) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(64, 48);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, [this] { update(); });
+    updateCursorShape();
+}
+
+void DrawingView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DrawingView::setPrompt(const std::optional<PromptOverlay>& prompt) {
+    prompt_ = prompt;
+    updateCursorShape();
+    update();
+}
+
+void DrawingView::invalidateDrawing() {
+    imageValid_ = false;
+    update();
+}
+
+void DrawingView::syncScreenSize() {
+    resizeScreen(drawing_.view().viewport, width(), height());
+    update();
+}
+
+AcGePoint3d DrawingView::worldAt(const QPointF& pixel) const {
+    return drawing_.view().viewport.fromPixel(AcGePoint2d(pixel.x(), pixel.y()));
+}
+
+bool DrawingView::imageIsCurrent() const {
+    const ed::Viewport& view = drawing_.view().viewport;
+    return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
+           image_.width() == view.screenWidth && image_.height() == view.screenHeight;
+}
+
+void DrawingView::renderImage() {
+    const ed::Viewport view = drawing_.view().viewport;
+    if (image_.width() != view.screenWidth || image_.height() != view.screenHeight) {
+        image_ = QImage(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
+    }
+    QPainter painter(&image_);
+    if (const AcDbDatabase* database = drawing_.database()) {
+        renderDrawing(painter, *database, view);
+    } else {
+        painter.fillRect(image_.rect(), kModelBackground);
+    }
+    imageDatabase_ = drawing_.database();
+    imageViewport_ = view;
+    imageValid_ = true;
+    ++renders_;
+}
+
+void DrawingView::paintEvent(QPaintEvent* /*event*/) {
+    if (!imageIsCurrent() && !settle_.isActive()) {
+        renderImage();
+    }
+    QPainter painter(this);
+    if (imageIsCurrent()) {
+        painter.drawImage(0, 0, image_);
+    } else {
+        painter.fillRect(rect(), kModelBackground);
+        const ed::Viewport& view = drawing_.view().viewport;
+        if (imageValid_ && imageDatabase_ == drawing_.database() &&
+            sameDirection(imageViewport_, view)) {
+            painter.save();
+            painter.setTransform(imageMove(imageViewport_, view));
+            painter.drawImage(0, 0, image_);
+            painter.restore();
+        }
+    }
+    paintOverlay(painter);
+}
+
+void DrawingView::paintOverlay(QPainter& painter) {
+    const ed::Viewport& view = drawing_.view().viewport;
+    renderTemporaryVectors(painter, drawing_.view().temporaryVectors, view);
+    if (!prompt_ || !cursor_) {
+        return;
+    }
+    const ScreenTransform screen(view);
+    if (prompt_->drag != nullptr && drawing_.database() != nullptr) {
+        if (const auto move = prompt_->drag->transformAt(worldAt(*cursor_))) {
+            DrawingLooks looks(*drawing_.database());
+            EntityPainter entities(painter, screen, QRectF(rect()), looks);
+            for (const AcDbObjectId id : prompt_->drag->members()) {
+                AcDbEntity* entity = nullptr;
+                if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+                    entities.paintMoved(*entity, *move);
+                    entity->close();
+                }
+            }
+        }
+    }
+    painter.setPen(QPen(Qt::white, 0));
+    if (prompt_->basePoint) {
+        painter.drawLine(screen.apply(*prompt_->basePoint), *cursor_);
+    }
+    if (prompt_->kind == ed::RequestKind::entity) {
+        const double half = drawing_.variables().getShort(u"PICKBOX", 3);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(cursor_->x() - half, cursor_->y() - half, 2 * half, 2 * half));
+    }
+}
+
+void DrawingView::updateCursorShape() {
+    if (panFrom_) {
+        setCursor(Qt::ClosedHandCursor);
+    } else if (prompt_ && prompt_->kind == ed::RequestKind::entity) {
+        setCursor(Qt::BlankCursor);
+    } else {
+        setCursor(Qt::CrossCursor);
+    }
+}
+
+void DrawingView::resizeEvent(QResizeEvent* /*event*/) {
+    syncScreenSize();
+}
+
+void DrawingView::showEvent(QShowEvent* /*event*/) {
+    syncScreenSize();
+}
+
+void DrawingView::mousePressEvent(QMouseEvent* event) {
+    cursor_ = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        panFrom_ = event->position();
+        updateCursorShape();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && prompt_ && events_.pointPicked) {
+        events_.pointPicked(worldAt(event->position()));
+    }
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent* event) {
+    cursor_ = event->position();
+    if (events_.cursorMoved) {
+        events_.cursorMoved(worldAt(event->position()));
+    }
+    if (panFrom_) {
+        const QPointF delta = event->position() - *panFrom_;
+        panFrom_ = event->position();
+        panByPixels(drawing_.view().viewport, delta.x(), delta.y());
+        viewMovedByUser();
+    }
+    update();
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && panFrom_) {
+        panFrom_.reset();
+        settle_.stop();
+        updateCursorShape();
+        update();
+    }
+}
+
+void DrawingView::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0) {
+        return;
+    }
+    cursor_ = event->position();
+    zoomAbout(drawing_.view().viewport, event->position(), std::pow(kWheelZoom, notches));
+    viewMovedByUser();
+    update();
+}
+
+void DrawingView::viewMovedByUser() {
+    drawing_.view().temporaryVectors.clear();
+    drawing_.regenerated();
+    settle_.start();
+}
+
+void DrawingView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (events_.cancelPressed) {
+            events_.cancelPressed();
+        }
+        return;
+    }
+    if (events_.keyForCommandLine) {
+        events_.keyForCommandLine(event);
+    }
+}
+
+void DrawingView::leaveEvent(QEvent* /*event*/) {
+    cursor_.reset();
+    update();
+}
+
+} // namespace gui

@@ -1,0 +1,388 @@
+// Painting each entity class: strokes, wide pieces, texts and block references.
+#include "host/gui/EntityPainter.h"
+
+#include "host/core/db/Arc.h"
+#include "host/core/db/BlockReference.h"
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Circle.h"
+#include "host/core/db/Ellipse.h"
+#include "host/core/db/KeptEntity.h"
+#include "host/core/db/Line.h"
+#include "host/core/db/MText.h"
+#include "host/core/db/Open.h"
+#include "host/core/db/Point.h"
+#include "host/core/db/Polyline.h"
+#include "host/core/db/Polyline2d.h"
+#include "host/core/db/Polyline3d.h"
+#include "host/core/db/Shape.h"
+#include "host/core/db/Spline.h"
+#include "host/core/db/Text.h"
+#include "host/core/ge/BulgeArc2d.h"
+#include "host/core/ge/Chain2d.h"
+#include "host/core/ge/Flatten.h"
+#include "host/gui/TextPlacement.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+namespace {
+
+// Below this many pixels of width a wide piece is drawn as a line.
+constexpr double kFillWidthPixels = 1.5;
+// Below this many pixels of capital height a text is not drawn.
+constexpr double kLegiblePixels = 1.5;
+
+// The points of piece i of a chain in plane coordinates, within tol.
+void piecePoints(const ge::Chain2d& chain, std::size_t i, double tol, std::vector<QPointF>& out) {
+    const ge::Piece2d piece = chain.piece(i);
+    out.clear();
+    out.emplace_back(piece.from.x, piece.from.y);
+    if (piece.bulge != 0.0 && std::isfinite(piece.bulge) && piece.from != piece.to) {
+        const ge::BulgeArc2d arc(piece.from, piece.to, piece.bulge);
+        const double r = arc.radius();
+        // The angle step whose chord strays tol from the arc.
+        const double step = r > tol ? 2.0 * std::acos(1.0 - tol / r) : arc.halfAngle();
+        const double sweep = arc.endPhi() - arc.startPhi();
+        const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 4096);
+        for (int k = 1; k < n; ++k) {
+            const AcGePoint2d p = arc.pointAt(arc.startPhi() + sweep * k / n);
+            out.emplace_back(p.x, p.y);
+        }
+    }
+    out.emplace_back(piece.to.x, piece.to.y);
+}
+
+} // namespace
+
+EntityPainter::EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
+                             DrawingLooks& looks)
+    : painter_(painter), clip_(clip), looks_(looks), path_(clip) {
+    frame_.screen = screen;
+    painter_.setPen(QPen(pathColor_, 0));
+}
+
+EntityPainter::~EntityPainter() {
+    flush();
+}
+
+void EntityPainter::flush() {
+    path_.draw(painter_);
+}
+
+void EntityPainter::paint(const AcDbEntity& entity) {
+    if (prepare(entity)) {
+        entity.accept(*this);
+    }
+}
+
+void EntityPainter::paintMoved(const AcDbEntity& entity, const AcGeMatrix3d& model) {
+    const Frame outer = frame_;
+    frame_.screen = outer.screen.after(model);
+    paint(entity);
+    frame_ = outer;
+}
+
+bool EntityPainter::prepare(const AcDbEntity& entity) {
+    if (entity.visibility() != AcDb::kVisible) {
+        return false;
+    }
+    AcDbObjectId layer = entity.layerId();
+    if (!frame_.zeroLayer.isNull() && layer == looks_.layerZero()) {
+        layer = frame_.zeroLayer;
+    }
+    const DrawingLooks::Layer& look = looks_.layer(layer);
+    if (!look.shown) {
+        return false;
+    }
+    const AcCmColor& color = entity.color();
+    if (color.hasRGB()) {
+        color_ = screenColor(color, look.color);
+    } else if (color.isByBlock()) {
+        color_ = frame_.byBlock;
+    } else {
+        color_ = screenColor(color, look.color);
+    }
+    layer_ = layer;
+    ++painted_;
+    return true;
+}
+
+void EntityPainter::useStrokeColor() {
+    if (color_ != pathColor_) {
+        path_.draw(painter_);
+        pathColor_ = color_;
+        painter_.setPen(QPen(pathColor_, 0));
+    }
+}
+
+double EntityPainter::chordTolerance() const {
+    const double perUnit = frame_.screen.pixelsPerUnit();
+    return perUnit > 0.0 ? 0.5 / perUnit : 1.0;
+}
+
+void EntityPainter::strokeModel(const std::vector<AcGePoint3d>& points) {
+    if (points.empty()) {
+        return;
+    }
+    useStrokeColor();
+    path_.moveTo(frame_.screen.apply(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        path_.lineTo(frame_.screen.apply(points[i]));
+    }
+    path_.finish();
+}
+
+void EntityPainter::strokeChain(const ge::Chain2d& chain) {
+    if (chain.numVertices() == 0) {
+        return;
+    }
+    if (chain.hasBulges()) {
+        scratch_.clear();
+        ge::flatten(chain, chordTolerance(), scratch_);
+        strokeModel(scratch_);
+        return;
+    }
+    // Straight pieces: plane coordinates straight to pixels, the common contour path.
+    useStrokeColor();
+    const QTransform t = frame_.screen.ofPlane(chain.plane());
+    const double a = t.m11();
+    const double b = t.m12();
+    const double c = t.m21();
+    const double d = t.m22();
+    const double e = t.dx();
+    const double f = t.dy();
+    const std::vector<AcGePoint2d>& vertices = chain.vertices();
+    auto pixel = [&](const AcGePoint2d& p) {
+        return QPointF(a * p.x + c * p.y + e, b * p.x + d * p.y + f);
+    };
+    path_.moveTo(pixel(vertices.front()));
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+        path_.lineTo(pixel(vertices[i]));
+    }
+    if (chain.isClosed() && vertices.size() > 1) {
+        path_.lineTo(pixel(vertices.front()));
+    }
+    path_.finish();
+}
+
+void EntityPainter::fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths) {
+    const QTransform toScreen = frame_.screen.ofPlane(chain.plane());
+    const double perUnit = frame_.screen.pixelsPerUnit();
+    const double tol = chordTolerance();
+    std::vector<QPointF> centre;
+    QPolygonF band;
+    for (std::size_t i = 0; i < chain.numPieces(); ++i) {
+        double start = 0.0;
+        double end = 0.0;
+        widths(i, start, end);
+        piecePoints(chain, i, tol, centre);
+        if (std::max(start, end) * perUnit < kFillWidthPixels || centre.size() < 2) {
+            useStrokeColor();
+            path_.moveTo(toScreen.map(centre.front()));
+            for (std::size_t k = 1; k < centre.size(); ++k) {
+                path_.lineTo(toScreen.map(centre[k]));
+            }
+            path_.finish();
+            continue;
+        }
+        // The band: the centre line offset by half the width, interpolated along its length.
+        std::vector<double> along(centre.size(), 0.0);
+        for (std::size_t k = 1; k < centre.size(); ++k) {
+            along[k] = along[k - 1] + std::hypot(centre[k].x() - centre[k - 1].x(),
+                                                 centre[k].y() - centre[k - 1].y());
+        }
+        const double length = along.back();
+        if (length <= 0.0) {
+            continue;
+        }
+        band.clear();
+        std::vector<QPointF> right;
+        for (std::size_t k = 0; k < centre.size(); ++k) {
+            const std::size_t k0 = k == 0 ? 0 : k - 1;
+            const std::size_t k1 = k == 0 ? 1 : k;
+            const double dx = centre[k1].x() - centre[k0].x();
+            const double dy = centre[k1].y() - centre[k0].y();
+            const double norm = std::hypot(dx, dy);
+            if (norm == 0.0) {
+                continue;
+            }
+            const double half = (start + (end - start) * along[k] / length) / 2.0;
+            const QPointF offset(-dy / norm * half, dx / norm * half);
+            band << toScreen.map(centre[k] + offset);
+            right.push_back(toScreen.map(centre[k] - offset));
+        }
+        for (auto it = right.rbegin(); it != right.rend(); ++it) {
+            band << *it;
+        }
+        if (band.boundingRect().intersects(clip_)) {
+            path_.draw(painter_);
+            painter_.setPen(Qt::NoPen);
+            painter_.setBrush(color_);
+            painter_.drawPolygon(band);
+            painter_.setBrush(Qt::NoBrush);
+            painter_.setPen(QPen(pathColor_, 0));
+        }
+    }
+}
+
+void EntityPainter::visit(const AcDbLine& line) {
+    useStrokeColor();
+    path_.moveTo(frame_.screen.apply(line.startPoint()));
+    path_.lineTo(frame_.screen.apply(line.endPoint()));
+    path_.finish();
+}
+
+void EntityPainter::visit(const AcDbPolyline& polyline) {
+    double constant = 0.0;
+    polyline.getConstantWidth(constant);
+    if (!polyline.hasWidth() && constant <= 0.0) {
+        strokeChain(polyline.chain());
+        return;
+    }
+    const unsigned n = polyline.numVerts();
+    fillWideChain(polyline.chain(), [&](std::size_t piece, double& start, double& end) {
+        polyline.getWidthsAt(static_cast<unsigned>(piece % n), start, end);
+        if (start == 0.0 && end == 0.0) {
+            start = end = constant;
+        }
+    });
+}
+
+void EntityPainter::visit(const AcDb2dPolyline& polyline) {
+    const ge::Chain2d& chain = polyline.chain();
+    const std::span<const db::Vertex2d> vertices = polyline.vertices();
+    // A simple polyline's chain has one vertex per VERTEX record, so their widths apply.
+    bool wide = polyline.defaultStartWidth() > 0.0 || polyline.defaultEndWidth() > 0.0;
+    for (const db::Vertex2d& vertex : vertices) {
+        wide = wide || vertex.startWidth > 0.0 || vertex.endWidth > 0.0;
+    }
+    if (!wide || polyline.polyType() != AcDb::k2dSimplePoly ||
+        chain.numVertices() != vertices.size()) {
+        strokeChain(chain);
+        return;
+    }
+    fillWideChain(chain, [&](std::size_t piece, double& start, double& end) {
+        const db::Vertex2d& vertex = vertices[piece % vertices.size()];
+        start = vertex.startWidth;
+        end = vertex.endWidth;
+        if (start == 0.0 && end == 0.0) {
+            start = polyline.defaultStartWidth();
+            end = polyline.defaultEndWidth();
+        }
+    });
+}
+
+void EntityPainter::visit(const AcDb3dPolyline& polyline) {
+    const ge::Chain3d& chain = polyline.chain();
+    if (chain.numVertices() == 0) {
+        return;
+    }
+    useStrokeColor();
+    const std::vector<AcGePoint3d>& vertices = chain.vertices();
+    path_.moveTo(frame_.screen.apply(vertices.front()));
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+        path_.lineTo(frame_.screen.apply(vertices[i]));
+    }
+    if (chain.isClosed() && vertices.size() > 1) {
+        path_.lineTo(frame_.screen.apply(vertices.front()));
+    }
+    path_.finish();
+}
+
+void EntityPainter::visit(const AcDbSpline& spline) {
+    scratch_.clear();
+    db::flatten(spline.shape(), chordTolerance(), scratch_);
+    strokeModel(scratch_);
+}
+
+void EntityPainter::visit(const AcDbArc& arc) {
+    scratch_.clear();
+    ge::flatten(arc.arc(), chordTolerance(), scratch_);
+    strokeModel(scratch_);
+}
+
+void EntityPainter::visit(const AcDbCircle& circle) {
+    scratch_.clear();
+    ge::flatten(circle.circle(), chordTolerance(), scratch_);
+    strokeModel(scratch_);
+}
+
+void EntityPainter::visit(const AcDbEllipse& ellipse) {
+    scratch_.clear();
+    ge::flatten(ellipse.ellipse(), chordTolerance(), scratch_);
+    strokeModel(scratch_);
+}
+
+void EntityPainter::visit(const AcDbText& text) {
+    const PlacedText placed = placeText(text, looks_.textStyle(text.textStyle()), frame_.screen);
+    if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
+        return;
+    }
+    path_.draw(painter_);
+    painter_.save();
+    painter_.setTransform(placed.toScreen, true);
+    painter_.setFont(looks_.textStyle(text.textStyle()).font);
+    painter_.setPen(color_);
+    for (const PlacedLine& line : placed.lines) {
+        painter_.drawText(line.origin, line.text);
+    }
+    painter_.restore();
+}
+
+void EntityPainter::visit(const AcDbMText& text) {
+    const PlacedText placed = placeMText(text, looks_.textStyle(text.textStyle()), frame_.screen);
+    if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
+        return;
+    }
+    path_.draw(painter_);
+    painter_.save();
+    painter_.setTransform(placed.toScreen, true);
+    painter_.setFont(looks_.textStyle(text.textStyle()).font);
+    painter_.setPen(color_);
+    for (const PlacedLine& line : placed.lines) {
+        painter_.drawText(line.origin, line.text);
+    }
+    painter_.restore();
+}
+
+void EntityPainter::visit(const AcDbPoint& point) {
+    useStrokeColor();
+    path_.moveTo(frame_.screen.apply(point.position()));
+    path_.finish();
+}
+
+void EntityPainter::visit(const AcDbBlockReference& reference) {
+    if (frame_.depth >= kMaxBlockDepth) {
+        return;
+    }
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, reference.blockTableRecord(), AcDb::kForRead) != Acad::eOk) {
+        return;
+    }
+    const Frame outer = frame_;
+    const QColor referenceColor = color_;
+    const AcDbObjectId referenceLayer = layer_;
+    frame_.screen = outer.screen.after(reference.blockTransform());
+    frame_.byBlock = referenceColor;
+    frame_.zeroLayer = referenceLayer;
+    frame_.depth = outer.depth + 1;
+    for (const AcDbObjectId id : block->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        paint(*entity);
+        entity->close();
+    }
+    block->close();
+    frame_ = outer;
+    color_ = referenceColor;
+    layer_ = referenceLayer;
+}
+
+void EntityPainter::visit(const db::KeptEntity& /*entity*/) {}
+
+} // namespace gui

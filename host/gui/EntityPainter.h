@@ -1,0 +1,107 @@
+// gui::EntityPainter: the screen's and the picture export's side of db::EntityVisitor.
+#pragma once
+
+#include "host/core/db/EntityVisitor.h"
+#include "host/core/db/ObjectId.h"
+#include "host/core/ge/Matrix3d.h"
+#include "host/core/ge/Point3d.h"
+#include "host/gui/DrawingLooks.h"
+#include "host/gui/PixelPath.h"
+#include "host/gui/ScreenTransform.h"
+
+#include <QColor>
+#include <QRectF>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class AcDbEntity;
+class QPainter;
+
+namespace ge {
+class Chain2d;
+}
+
+namespace gui {
+
+// Paints entities with a QPainter, in pixels of a ScreenTransform: every entity class of the
+// database, in its colour (a true colour, a palette index, ByLayer: its layer's, ByBlock: the
+// block reference's; at the top level ByBlock is white), hidden when it is invisible or its
+// layer is off or frozen (inside a block, entities on layer "0" take the reference's layer).
+//
+// What the screen cannot show is not drawn: curves are flattened to half a pixel, polylines
+// lose the vertices that stay within a pixel and are clipped to the clip rectangle (PixelPath),
+// an entity within one pixel is a dot, a text whose capitals are under a pixel and a half high
+// is not drawn. Wide polyline pieces (their own widths, else the constant width) are filled
+// when they are at least a pixel and a half wide. Block references show their block's entities
+// through their transform, nested to 16 levels. Kept-as-read entities have no geometry.
+//
+// Strokes of one colour are collected and drawn together; flush (or the destructor) draws
+// what is collected. The entities are open for read while they are painted; blocks and table
+// records are opened for read and closed again.
+class EntityPainter : public db::EntityVisitor {
+public:
+    static constexpr int kMaxBlockDepth = 16;
+
+    EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
+                  DrawingLooks& looks);
+    ~EntityPainter() override;
+    EntityPainter(const EntityPainter&) = delete;
+    EntityPainter& operator=(const EntityPainter&) = delete;
+
+    // A model-space entity, when it is drawn.
+    void paint(const AcDbEntity& entity);
+    // The entity moved by model (a drag shows the set where the cursor takes it).
+    void paintMoved(const AcDbEntity& entity, const AcGeMatrix3d& model);
+    void flush();
+
+    // The entities drawn so far (block references count with their contents).
+    std::size_t painted() const { return painted_; }
+
+    void visit(const AcDbLine& line) override;
+    void visit(const AcDbPolyline& polyline) override;
+    void visit(const AcDb2dPolyline& polyline) override;
+    void visit(const AcDb3dPolyline& polyline) override;
+    void visit(const AcDbSpline& spline) override;
+    void visit(const AcDbArc& arc) override;
+    void visit(const AcDbCircle& circle) override;
+    void visit(const AcDbEllipse& ellipse) override;
+    void visit(const AcDbText& text) override;
+    void visit(const AcDbMText& text) override;
+    void visit(const AcDbPoint& point) override;
+    void visit(const AcDbBlockReference& reference) override;
+    void visit(const db::KeptEntity& entity) override;
+
+private:
+    // The state of the block being painted (model space at the top).
+    struct Frame {
+        ScreenTransform screen;
+        QColor byBlock = Qt::white;
+        AcDbObjectId zeroLayer; // the layer that entities on layer "0" take; null: their own
+        int depth = 0;
+    };
+    // Start and end widths of a polyline piece, model units.
+    using PieceWidths = std::function<void(std::size_t piece, double& start, double& end)>;
+
+    // Whether the entity is drawn here; if so its colour and layer become current.
+    bool prepare(const AcDbEntity& entity);
+    void useStrokeColor();
+    // Half a pixel in model units.
+    double chordTolerance() const;
+    void strokeModel(const std::vector<AcGePoint3d>& points);
+    void strokeChain(const ge::Chain2d& chain);
+    void fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths);
+
+    QPainter& painter_;
+    QRectF clip_;
+    DrawingLooks& looks_;
+    PixelPath path_;
+    Frame frame_;
+    QColor color_ = Qt::white;     // the current entity's
+    AcDbObjectId layer_;           // the current entity's layer as drawn
+    QColor pathColor_ = Qt::white; // what path_ collects
+    std::vector<AcGePoint3d> scratch_;
+    std::size_t painted_ = 0;
+};
+
+} // namespace gui

@@ -1,0 +1,48 @@
+// The host's commands of the GUI: zoom, pan, the PNG picture, and the drawing and module files
+// behind the File and Tools menus.
+#pragma once
+
+#include "host/core/ed/Editor.h"
+#include "host/core/rx/ErrorStatus.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class AcEdCommandStack;
+
+namespace gui {
+
+inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
+
+// Registers, in the group "CADHOST" (global name "_NAME", local name "NAME"):
+//   ZOOM     [Extents/Window]; transparent
+//   PAN      base point, second point: the drawing moves by their difference; transparent
+//   PNGOUT   "file [width height] [E]": the current view (or, with E, the drawing's extents)
+//            as a PNG picture width x height pixels (default the drawing view's size)
+//   OPEN, NEW, CLOSE, SAVE, SAVEAS, APPLOAD: as the File and Tools menus (file dialogs)
+// The commands that open, close or load run outside any document lock; PNGOUT, SAVE and SAVEAS
+// under a read lock. They need the running GUI (gui::GuiHost::current()); without it they say
+// so. The command stack's status (eDuplicateKey when one is registered already: then none of
+// them is).
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands);
+
+// What PNGOUT's answer asks for: a file name (in double quotes when it holds blanks), then
+// optionally the width and height in pixels, then optionally E (or EXTENTS) for the extents.
+struct PictureRequest {
+    std::u16string path;
+    std::optional<int> width;
+    std::optional<int> height;
+    bool extents = false;
+};
+// None, with the reason, when the answer is not of that form (no name, a size that is not a
+// whole number from 1 to 16384, a width without a height, other words).
+std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
+                                                  std::u16string& reason);
+
+// The prompts of ZOOM Window and of PAN, for the menus as for the commands: false when a pick
+// was cancelled or the view could not be changed.
+bool zoomWindowByPicks(ed::Editor& editor);
+bool panByPicks(ed::Editor& editor);
+
+} // namespace gui

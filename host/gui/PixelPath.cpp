@@ -1,0 +1,175 @@
+// Thinning and clipping of pixel polylines (Cohen-Sutherland codes, Liang-Barsky cuts).
+#include "host/gui/PixelPath.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace gui {
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kTop = 4;
+constexpr int kBottom = 8;
+
+bool isFinite(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Within one pixel of each other in both directions.
+bool samePixel(const QPointF& a, const QPointF& b) {
+    return std::abs(a.x() - b.x()) < 1.0 && std::abs(a.y() - b.y()) < 1.0;
+}
+
+// Cuts the segment a-b to the rectangle; false when nothing of it is inside.
+bool cut(const QRectF& r, QPointF& a, QPointF& b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+} // namespace
+
+int PixelPath::outcode(const QPointF& p) const {
+    int code = 0;
+    if (p.x() < clip_.left()) {
+        code |= kLeft;
+    } else if (p.x() > clip_.right()) {
+        code |= kRight;
+    }
+    if (p.y() < clip_.top()) {
+        code |= kTop;
+    } else if (p.y() > clip_.bottom()) {
+        code |= kBottom;
+    }
+    return code;
+}
+
+void PixelPath::moveTo(const QPointF& p) {
+    finish();
+    if (!isFinite(p)) {
+        return;
+    }
+    open_ = true;
+    first_ = last_ = p;
+    hasPending_ = false;
+    movedAway_ = false;
+    runOpen_ = false;
+}
+
+void PixelPath::lineTo(const QPointF& p) {
+    if (!open_) {
+        moveTo(p);
+        return;
+    }
+    if (!isFinite(p)) {
+        finish();
+        return;
+    }
+    if (samePixel(p, last_)) {
+        pending_ = p;
+        hasPending_ = true;
+        return;
+    }
+    addSegment(p);
+    last_ = p;
+    hasPending_ = false;
+    movedAway_ = true;
+}
+
+void PixelPath::finish() {
+    if (!open_) {
+        return;
+    }
+    if (!movedAway_) {
+        if (outcode(first_) == 0) {
+            dots_.push_back(first_);
+        }
+    } else if (hasPending_) {
+        addSegment(pending_);
+    }
+    open_ = false;
+    runOpen_ = false;
+}
+
+void PixelPath::startRun(const QPointF& p) {
+    starts_.push_back(points_.size());
+    points_.push_back(p);
+    runOpen_ = true;
+}
+
+void PixelPath::addSegment(const QPointF& p) {
+    const int codeA = outcode(last_);
+    const int codeB = outcode(p);
+    if ((codeA & codeB) != 0) {
+        runOpen_ = false;
+        return;
+    }
+    if (codeA == 0 && codeB == 0) {
+        if (!runOpen_) {
+            startRun(last_);
+        }
+        points_.push_back(p);
+        return;
+    }
+    QPointF a = last_;
+    QPointF b = p;
+    if (!cut(clip_, a, b)) {
+        runOpen_ = false;
+        return;
+    }
+    // A run ends inside the rectangle, so a segment that starts outside starts a new one.
+    if (!runOpen_ || codeA != 0) {
+        startRun(a);
+    }
+    points_.push_back(b);
+    if (codeB != 0) {
+        runOpen_ = false;
+    }
+}
+
+void PixelPath::draw(QPainter& painter) {
+    finish();
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        const std::size_t begin = starts_[i];
+        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : points_.size();
+        painter.drawPolyline(points_.data() + begin, static_cast<int>(end - begin));
+    }
+    if (!dots_.empty()) {
+        painter.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
+    }
+    clear();
+}
+
+void PixelPath::clear() {
+    points_.clear();
+    starts_.clear();
+    dots_.clear();
+    runOpen_ = false;
+}
+
+} // namespace gui

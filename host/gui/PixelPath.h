@@ -1,0 +1,63 @@
+// gui::PixelPath: polylines in pixels, thinned to what a screen can show and clipped to it.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <cstddef>
+#include <vector>
+
+class QPainter;
+
+namespace gui {
+
+// Collects the pixel points of polylines and keeps what shows:
+// - a point less than one pixel (in x and in y) from the last point kept is skipped, except
+//   that a polyline always ends at its last point; a polyline that never leaves its first
+//   pixel becomes a dot (when the dot lies within the clip rectangle);
+// - a segment that lies wholly beyond one side of the clip rectangle is dropped (the polyline
+//   breaks there); a segment with an end outside is cut at the rectangle, so every coordinate
+//   handed to the painter lies within the rectangle (far-away points, as a deep zoom gives,
+//   stay out of the painter's fixed-point arithmetic).
+// A non-finite point ends the polyline and is skipped.
+//
+// Use: moveTo, lineTo..., then the next moveTo or finish; draw paints everything collected.
+class PixelPath {
+public:
+    // clip: the screen's rectangle, widened a little so that pens of a few pixels cut outside.
+    explicit PixelPath(const QRectF& clip) : clip_(clip) {}
+
+    void moveTo(const QPointF& p);
+    void lineTo(const QPointF& p);
+    // Ends the current polyline.
+    void finish();
+
+    // Draws the polylines with the painter's pen and the dots as points; then empties itself.
+    void draw(QPainter& painter);
+    void clear();
+    bool isEmpty() const { return points_.empty() && dots_.empty(); }
+
+    const std::vector<QPointF>& points() const { return points_; }
+    // Where each polyline begins in points(); a polyline runs to the next start.
+    const std::vector<std::size_t>& starts() const { return starts_; }
+    const std::vector<QPointF>& dots() const { return dots_; }
+
+private:
+    int outcode(const QPointF& p) const;
+    // Appends what the clip rectangle shows of the segment from last_ to p.
+    void addSegment(const QPointF& p);
+    void startRun(const QPointF& p);
+
+    QRectF clip_;
+    std::vector<QPointF> points_;
+    std::vector<std::size_t> starts_;
+    std::vector<QPointF> dots_;
+    QPointF first_;     // the polyline's first point (its dot)
+    QPointF last_;      // the last point kept, unclipped
+    QPointF pending_;   // the last point skipped since last_
+    bool open_ = false; // between moveTo and finish
+    bool hasPending_ = false;
+    bool movedAway_ = false; // the polyline left its first pixel
+    bool runOpen_ = false;   // the last run of points_ may still grow
+};
+
+} // namespace gui

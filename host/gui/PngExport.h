@@ -1,0 +1,32 @@
+// Pictures of a drawing as PNG files, painted as the screen paints it.
+#pragma once
+
+#include "host/core/ed/Viewport.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+class AcDbDatabase;
+
+namespace gui {
+
+// The largest picture side, in pixels.
+inline constexpr int kLargestPictureSide = 16384;
+
+// The view of a picture width x height pixels: what `shown` shows (at least its width and
+// height about its centre, as acedSetCurrentView fits them), or, with extents, the whole
+// drawing (the extents of model space, recomputed, seen along the view's direction). None
+// for a size outside 1..kLargestPictureSide, or extents of a drawing without geometry.
+std::optional<ed::Viewport> pictureView(AcDbDatabase& database, const ed::Viewport& shown,
+                                        int width, int height, bool extents);
+
+// The drawing painted for the view (gui::renderDrawing), at the view's screen size.
+QImage renderPicture(const AcDbDatabase& database, const ed::Viewport& view);
+
+// Writes the image as a PNG file: to a temporary file beside path, renamed over it when
+// complete, so that a failed write leaves an existing file as it was. The reason, when it
+// fails.
+std::optional<QString> savePng(const QImage& image, const QString& path);
+
+} // namespace gui
