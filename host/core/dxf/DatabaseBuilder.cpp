@@ -42,8 +42,7 @@ public:
 private:
     // Handles.
     void planHandles(StagedDrawing& drawing);
-    void takeObjectHandle(AcDbHandle& handle, std::size_t line);
-    void takeRecordHandle(AcDbHandle& handle, std::size_t line);
+    void takeHandle(AcDbHandle& handle, std::size_t line);
     void takeEntityHandles(StagedEntity& staged);
 
     // Names.
@@ -88,7 +87,7 @@ private:
     std::vector<Insertion> insertions_;
 };
 
-void Builder::takeObjectHandle(AcDbHandle& handle, std::size_t line) {
+void Builder::takeHandle(AcDbHandle& handle, std::size_t line) {
     if (handle.isNull()) {
         return;
     }
@@ -105,10 +104,6 @@ void Builder::takeObjectHandle(AcDbHandle& handle, std::size_t line) {
     highest_ = std::max(highest_, handle.value());
 }
 
-void Builder::takeRecordHandle(AcDbHandle& handle, std::size_t line) {
-    takeObjectHandle(handle, line);
-}
-
 void Builder::takeEntityHandles(StagedEntity& staged) {
     AcDbEntity* entity = staged.entity.get();
     if (auto* p2 = AcDb2dPolyline::cast(entity)) {
@@ -116,7 +111,7 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
         bool changed = false;
         for (db::Vertex2d& v : vertices) {
             const AcDbHandle before = v.handle;
-            takeRecordHandle(v.handle, staged.line);
+            takeHandle(v.handle, staged.line);
             changed = changed || v.handle != before;
         }
         if (changed) {
@@ -124,7 +119,7 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
         }
         if (const db::SubRecord* end = p2->seqEnd()) {
             db::SubRecord copy = *end;
-            takeRecordHandle(copy.handle, staged.line);
+            takeHandle(copy.handle, staged.line);
             if (copy.handle != end->handle) {
                 p2->setSeqEnd(copy);
             }
@@ -134,7 +129,7 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
         bool changed = false;
         for (db::Vertex3d& v : vertices) {
             const AcDbHandle before = v.handle;
-            takeRecordHandle(v.handle, staged.line);
+            takeHandle(v.handle, staged.line);
             changed = changed || v.handle != before;
         }
         if (changed) {
@@ -142,21 +137,21 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
         }
         if (const db::SubRecord* end = p3->seqEnd()) {
             db::SubRecord copy = *end;
-            takeRecordHandle(copy.handle, staged.line);
+            takeHandle(copy.handle, staged.line);
             if (copy.handle != end->handle) {
                 p3->setSeqEnd(copy);
             }
         }
     } else if (auto* kept = db::KeptEntity::cast(entity)) {
         for (db::SubRecord& follower : kept->followers()) {
-            takeRecordHandle(follower.handle, staged.line);
+            takeHandle(follower.handle, staged.line);
         }
     }
     for (db::SubRecord& attribute : staged.attributes) {
-        takeRecordHandle(attribute.handle, staged.line);
+        takeHandle(attribute.handle, staged.line);
     }
     if (staged.seqEnd) {
-        takeRecordHandle(staged.seqEnd->handle, staged.line);
+        takeHandle(staged.seqEnd->handle, staged.line);
     }
 }
 
@@ -164,25 +159,25 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
 // handle keeps it; then the records that are not objects.
 void Builder::planHandles(StagedDrawing& drawing) {
     for (StagedTable& table : drawing.tables) {
-        takeObjectHandle(table.handle, table.line);
+        takeHandle(table.handle, table.line);
         for (StagedRecord& r : table.records) {
-            takeObjectHandle(r.handle, r.line);
+            takeHandle(r.handle, r.line);
         }
     }
     for (StagedEntity& e : drawing.entities) {
-        takeObjectHandle(e.handle, e.line);
+        takeHandle(e.handle, e.line);
     }
     for (StagedBlock& b : drawing.blocks) {
         for (StagedEntity& e : b.entities) {
-            takeObjectHandle(e.handle, e.line);
+            takeHandle(e.handle, e.line);
         }
     }
     for (StagedObject& o : drawing.objects) {
-        takeObjectHandle(o.handle, o.line);
+        takeHandle(o.handle, o.line);
     }
     for (StagedBlock& b : drawing.blocks) {
-        takeRecordHandle(b.begin.handle, b.line);
-        takeRecordHandle(b.end.handle, b.line);
+        takeHandle(b.begin.handle, b.line);
+        takeHandle(b.end.handle, b.line);
         for (StagedEntity& e : b.entities) {
             takeEntityHandles(e);
         }
