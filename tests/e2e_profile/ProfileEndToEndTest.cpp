@@ -43,9 +43,9 @@ constexpr double kInsertY = 5916700;
 // The sample's section line: 896.257 m long, four vertices, 233 contour crossings (counted
 // independently with Shapely), three of them exactly at a vertex: at the start (112 m), at the
 // first turning vertex (173 m) and at the end (107 m). Each of these shares its plan position
-// with the vertex's record, and one of the two goes.
+// with the vertex's record, which sorts first and stays; the crossing goes.
 constexpr double kSectionLength = 896.257;
-constexpr std::size_t kProfileVertices = 233;
+constexpr std::size_t kProfileVertices = 232;
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -221,7 +221,7 @@ TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
     EXPECT_EQ(profile.others, 0);
     ASSERT_FALSE(profile.polylines.empty());
 
-    // The profile line comes first: the 234 records less the turning point that is left, from
+    // The profile line comes first: the 234 records less the two turning points, from
     // x = 5 to 5 + W, W = length / 2 (XScale 2000). Its lowest point is the end, which took the
     // elevation of its neighbour (108 m), 8 m above the frame's bottom plus one interval.
     const std::vector<AcGePoint3d>& line = profile.polylines.front();
