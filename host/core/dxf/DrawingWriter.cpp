@@ -15,6 +15,8 @@
 #include "host/core/dxf/TableParser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace dxf {
@@ -43,6 +45,16 @@ std::u16string_view valueOf(const std::vector<db::DxfTag>& tags, int code) {
         }
     }
     return {};
+}
+
+// A bound of the extents as a DXF real can hold it: a box beyond the doubles (a block inserted
+// at a huge scale) becomes the largest box there is, since inf or nan would not read back.
+AcGePoint3d finiteBound(const AcGePoint3d& p, double ifUndefined) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const auto bound = [&](double v) {
+        return std::isnan(v) ? ifUndefined : std::clamp(v, -kLargest, kLargest);
+    };
+    return {bound(p.x), bound(p.y), bound(p.z)};
 }
 
 bool isRootDictionary(const db::KeptObject& object) {
@@ -247,9 +259,9 @@ void DrawingWriter::header() {
         }
     }
     out_.raw(9, "$EXTMIN");
-    out_.point(10, db_.extmin());
+    out_.point(10, finiteBound(db_.extmin(), -std::numeric_limits<double>::max()));
     out_.raw(9, "$EXTMAX");
-    out_.point(10, db_.extmax());
+    out_.point(10, finiteBound(db_.extmax(), std::numeric_limits<double>::max()));
     const auto* layer = peekAs<AcDbSymbolTableRecord>(db_.clayer());
     out_.raw(9, "$CLAYER");
     out_.text(8, layer != nullptr ? std::u16string_view(layer->name()) : u"0");

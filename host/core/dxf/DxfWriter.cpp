@@ -91,7 +91,8 @@ DxfVersion versionToWrite(const AcDbDatabase& database) {
     return version;
 }
 
-std::string writeDxf(const AcDbDatabase& database) {
+std::string writeDxf(AcDbDatabase& database) {
+    database.updateExt();
     const DxfVersion version = versionToWrite(database);
     const TextCodec codec = codecFor(database, version);
     TagWriter out(codec);
@@ -100,7 +101,8 @@ std::string writeDxf(const AcDbDatabase& database) {
     return std::move(out.buffer());
 }
 
-WriteResult writeDxfFile(const AcDbDatabase& database, const std::filesystem::path& path) {
+WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& path) {
+    database.updateExt();
     WriteResult result;
     result.version = versionToWrite(database);
     AtomicFile file;

@@ -35,10 +35,14 @@ DxfVersion versionToWrite(const AcDbDatabase& database);
 // version needs and the drawing lacks is written too: the tables, from R13 the block records,
 // the root dictionary, and from R2000 the layouts. Erased objects are left out.
 //
+// Saving brings the database's extents up to date first (updateExt), as the CAD program does, so
+// that $EXTMIN and $EXTMAX hold every entity of model space; a drawing without any gets the
+// empty extents (1e20 above -1e20).
+//
 // The file is written atomically: a temporary file beside the target, flushed and renamed over
 // it; on failure the temporary file is removed and the target is as it was.
-WriteResult writeDxfFile(const AcDbDatabase& database, const std::filesystem::path& path);
+WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& path);
 // The same file's bytes.
-std::string writeDxf(const AcDbDatabase& database);
+std::string writeDxf(AcDbDatabase& database);
 
 } // namespace dxf

@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -245,6 +247,106 @@ TEST(Writer, ErasedEntitiesAreLeftOut) {
     ASSERT_TRUE(again.ok());
     AcDbObjectId found;
     EXPECT_EQ(again.database->getAcDbObjectId(found, false, id.handle()), Acad::eUnknownHandle);
+}
+
+// An R12 drawing whose header claims extents none of its entities has (0,0,0 to 1,1,0).
+std::string staleExtentsDrawing(const std::string& blocks, const std::string& entities) {
+    return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n"
+           "  9\n$EXTMIN\n 10\n0\n 20\n0\n 30\n0\n  9\n$EXTMAX\n 10\n1\n 20\n1\n 30\n0\n"
+           "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n" +
+           blocks + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities +
+           "  0\nENDSEC\n  0\nEOF\n";
+}
+
+std::string lineRecord(const AcGePoint3d& from, const AcGePoint3d& to) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "  0\nLINE\n  8\n0\n 10\n"
+        << from.x << "\n 20\n"
+        << from.y << "\n 30\n"
+        << from.z << "\n 11\n"
+        << to.x << "\n 21\n"
+        << to.y << "\n 31\n"
+        << to.z << "\n";
+    return out.str();
+}
+
+void eraseEverythingInModelSpace(AcDbDatabase& database) {
+    const auto* space = AcDbBlockTableRecord::cast(AcDbDatabase::peek(database.modelSpaceId()));
+    for (const AcDbObjectId id : space->entityIds()) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(object->erase(), Acad::eOk);
+        object->close();
+    }
+}
+
+TEST(Writer, SavedExtentsHoldTheEntitiesOfModelSpace) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const AcGePoint3d noMin(1e20, 1e20, 1e20);
+    const AcGePoint3d noMax(-1e20, -1e20, -1e20);
+    const std::string line = lineRecord({2, 3, 0}, {5, 7, 1});
+    const std::string hugeBlock = "  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n" +
+                                  lineRecord({0, 0, 0}, {1e300, 1e300, 0}) +
+                                  "  0\nENDBLK\n  8\n0\n";
+    const std::string hugeInsert =
+        "  0\nINSERT\n  8\n0\n  2\nB\n 10\n0\n 20\n0\n 30\n0\n 41\n1e300\n 42\n1e300\n";
+    struct Case {
+        const char* name;
+        // Empty: a new drawing, not read from a file.
+        std::string drawing;
+        std::function<void(AcDbDatabase&)> change;
+        AcGePoint3d min;
+        AcGePoint3d max;
+    };
+    const Case cases[] = {
+        {"a new drawing", "", nullptr, noMin, noMax},
+        {"a new drawing with a line",
+         "",
+         [](AcDbDatabase& d) {
+             append(d, new AcDbLine({-1, 2, 3}, {4, -5, 6}));
+         },
+         {-1, -5, 3},
+         {4, 2, 6}},
+        {"a drawing without entities", staleExtentsDrawing("", ""), nullptr, noMin, noMax},
+        {"stale extents", staleExtentsDrawing("", line), nullptr, {2, 3, 0}, {5, 7, 1}},
+        {"a line added",
+         staleExtentsDrawing("", line),
+         [](AcDbDatabase& d) {
+             append(d, new AcDbLine({-10, 20, 0}, {30, -40, 2}));
+         },
+         {-10, -40, 0},
+         {30, 20, 2}},
+        {"its only entity erased", staleExtentsDrawing("", line), eraseEverythingInModelSpace,
+         noMin, noMax},
+        {"a block inserted beyond the doubles",
+         staleExtentsDrawing(hugeBlock, hugeInsert),
+         nullptr,
+         {0, 0, 0},
+         {kLargest, kLargest, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbDatabase> database;
+        if (c.drawing.empty()) {
+            database = std::make_unique<AcDbDatabase>();
+        } else {
+            ReadResult read = readDxf(c.drawing);
+            ASSERT_TRUE(read.ok()) << textOf(read.error->message);
+            database = std::move(read.database);
+        }
+        if (c.change) {
+            c.change(*database);
+        }
+        const std::filesystem::path path = test::scratchFolder("extents") / "saved.dxf";
+        ASSERT_TRUE(writeDxfFile(*database, path).ok());
+        EXPECT_EQ(database->extmin(), c.min) << "the database keeps the extents it saved";
+        const ReadResult again = readDxfFile(path);
+        ASSERT_TRUE(again.ok()) << textOf(again.error->message);
+        EXPECT_EQ(again.database->extmin(), c.min);
+        EXPECT_EQ(again.database->extmax(), c.max);
+        EXPECT_EQ(writeDxf(*again.database), fileText(path));
+    }
 }
 
 // The atomic save: whatever fails, the target keeps its content and no temporary file stays.
