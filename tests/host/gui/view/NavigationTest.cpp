@@ -1,0 +1,183 @@
+// The world-pixel map as the user moves the view: the wheel zooms about the cursor, the middle
+// button drags the drawing along (the last image reused until the button is released), and the
+// zooms to the extents and to a picked window.
+#include "ViewFixture.h"
+#include "host/core/ap/Zoom.h"
+#include "host/gui/DrawingRenderer.h"
+#include "host/gui/HostCommands.h"
+
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace gui::test {
+namespace {
+
+constexpr double kPixelTolerance = 1e-6;
+
+void turnWheel(QWidget& widget, const QPointF& pixel, int angle) {
+    QWheelEvent event(pixel, widget.mapToGlobal(pixel), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// The extreme columns and rows of the pixels that differ from the background.
+QRect drawnBounds(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+using NavigationTest = ViewTest;
+
+TEST_F(NavigationTest, TheWheelZoomsAboutTheCursorKeepingTheWorldPointUnderIt) {
+    showWindow(100, 50, 40, 30);
+    const struct {
+        QPointF pixel;
+        int angle; // 120 per notch, positive away from the user: in
+    } cases[] = {
+        {{160, 120}, 120},     {{10, 15}, 120}, {{300, 230}, -120},
+        {{57.5, 201.25}, 360}, {{0, 0}, -240},
+    };
+    for (const auto& c : cases) {
+        const AcGePoint3d before = view().worldAt(c.pixel);
+        const double height = viewport().height;
+        turnWheel(view(), c.pixel, c.angle);
+        const QPointF after = pixelOf(before);
+        EXPECT_NEAR(after.x(), c.pixel.x(), kPixelTolerance) << c.angle;
+        EXPECT_NEAR(after.y(), c.pixel.y(), kPixelTolerance) << c.angle;
+        EXPECT_NEAR(viewport().height, height / std::pow(1.25, c.angle / 120.0), 1e-9 * height);
+    }
+}
+
+TEST_F(NavigationTest, TheMiddleButtonDragsTheDrawingAlongWithTheCursor) {
+    showWindow(100, 50, 40, 30);
+    const QPoint from(100, 80);
+    const QPoint to(180, 30);
+    const AcGePoint3d grabbed = view().worldAt(from);
+    QTest::mousePress(&view(), Qt::MiddleButton, Qt::NoModifier, from);
+    QTest::mouseMove(&view(), QPoint(140, 60));
+    QTest::mouseMove(&view(), to);
+    const QPointF moved = pixelOf(grabbed);
+    EXPECT_NEAR(moved.x(), to.x(), kPixelTolerance);
+    EXPECT_NEAR(moved.y(), to.y(), kPixelTolerance);
+    EXPECT_DOUBLE_EQ(viewport().height, 30.0);
+    QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, to);
+    EXPECT_NEAR(pixelOf(grabbed).x(), to.x(), kPixelTolerance);
+}
+
+TEST_F(NavigationTest, WhileTheButtonPansTheLastImageIsMovedAndRenderedOnceAtTheRelease) {
+    line({0, 0, 0}, {200, 100, 0});
+    showWindow(100, 50, 200, 150);
+    view().repaint();
+    const int renders = view().renderCount();
+    view().repaint();
+    EXPECT_EQ(view().renderCount(), renders) << "an unchanged view renders again";
+
+    QTest::mousePress(&view(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+    for (int x = 110; x <= 150; x += 10) {
+        QTest::mouseMove(&view(), QPoint(x, 100));
+        view().repaint();
+    }
+    EXPECT_EQ(view().renderCount(), renders) << "rendered while the button moved";
+    // The moved image shows the line 50 pixels further right.
+    const QImage during = grabView();
+    const QPointF end = pixelOf({200, 100, 0}) - QPointF(1, -1);
+    EXPECT_NE(during.pixel(rounded(end)), during.pixel(0, 0));
+
+    QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, QPoint(150, 100));
+    view().repaint();
+    EXPECT_EQ(view().renderCount(), renders + 1);
+    EXPECT_EQ(grabView().pixel(rounded(end)), during.pixel(rounded(end)));
+}
+
+TEST_F(NavigationTest, WhileTheWheelTurnsTheLastImageIsScaledAndRenderedOnceItRests) {
+    line({-100, 0, 0}, {100, 0, 0});
+    showWindow(0, 0, 320, 240);
+    view().repaint();
+    const int renders = view().renderCount();
+    const QPointF cursor(220, 120);
+    turnWheel(view(), cursor, 120);
+    turnWheel(view(), cursor, 120);
+    view().repaint();
+    EXPECT_EQ(view().renderCount(), renders) << "rendered while the wheel turned";
+    // The line's end, 1.5625 times as far from the cursor as before, shows in the scaled image.
+    const QImage during = grabView();
+    const QPoint end = rounded(pixelOf({100, 0, 0}) - QPointF(1, 0));
+    EXPECT_NEAR(pixelOf({100, 0, 0}).x(), 220 + (260 - 220) * 1.5625, 1e-6);
+    EXPECT_NE(during.pixel(end), during.pixel(0, 0));
+    EXPECT_EQ(during.pixel(end + QPoint(4, 0)), during.pixel(0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view().renderCount() > renders; }, 2000));
+    EXPECT_EQ(view().renderCount(), renders + 1);
+    EXPECT_EQ(view().drawingImage().pixel(end), during.pixel(end));
+}
+
+TEST_F(NavigationTest, TemporaryVectorsShowUntilTheUserMovesTheView) {
+    showWindow(0, 0, 320, 240);
+    ASSERT_EQ(acedGrDraw({-100, -50, 0}, {100, -50, 0}, 3, 0), RTNORM);
+    const QPoint on = rounded(pixelOf({0, -50, 0}));
+    EXPECT_EQ(grabView().pixel(on), qRgb(0, 255, 0));
+    EXPECT_EQ(renderedDrawing().pixel(on), kModelBackground.rgb()) << "drawn into the drawing";
+    turnWheel(view(), QPointF(160, 120), 120);
+    turnWheel(view(), QPointF(160, 120), -120);
+    EXPECT_TRUE(app_.editor().context()->view().temporaryVectors.empty());
+    EXPECT_EQ(grabView().pixel(on), kModelBackground.rgb());
+}
+
+TEST_F(NavigationTest, ZoomExtentsFitsTheDrawingToTheView) {
+    const struct {
+        AcGePoint3d low;
+        AcGePoint3d high;
+    } cases[] = {
+        {{-50, 10, 0}, {350, 60, 0}},       // wider than the view: the width binds
+        {{1000, 2000, 0}, {1001, 2030, 0}}, // taller: the height binds
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(app_.documents().newDocument(), nullptr);
+        line(c.low, c.high);
+        ASSERT_TRUE(ap::zoomExtents(app_.editor()));
+        const QPointF low = pixelOf(c.low);
+        const QPointF high = pixelOf(c.high);
+        const bool widthBinds = (c.high.x - c.low.x) / (c.high.y - c.low.y) >
+                                double(ViewTestSize::width) / ViewTestSize::height;
+        if (widthBinds) {
+            EXPECT_NEAR(low.x(), 0.0, 1e-6);
+            EXPECT_NEAR(high.x(), ViewTestSize::width, 1e-6);
+        } else {
+            EXPECT_NEAR(low.y(), ViewTestSize::height, 1e-6);
+            EXPECT_NEAR(high.y(), 0.0, 1e-6);
+        }
+        const QRect drawn = drawnBounds(renderedDrawing());
+        EXPECT_LE(widthBinds ? drawn.left() : drawn.top(), 1);
+        EXPECT_GE(widthBinds ? drawn.right() : drawn.bottom(),
+                  (widthBinds ? ViewTestSize::width : ViewTestSize::height) - 2);
+    }
+}
+
+TEST_F(NavigationTest, ZoomWindowShowsTheRectangleBetweenTwoClicks) {
+    showWindow(0, 0, 320, 240);
+    const QPointF first(40, 200);
+    const QPointF second(120, 160); // 80 x 40 pixels: the width binds
+    const AcGePoint3d a = view().worldAt(first);
+    const AcGePoint3d b = view().worldAt(second);
+    whilePrompting({[&] { click(first); },
+                    [&] {
+                        click(second);
+                    }});
+    ASSERT_TRUE(zoomWindowByPicks(app_.editor()));
+    EXPECT_NEAR(viewport().worldCenter().x, (a.x + b.x) / 2, 1e-9);
+    EXPECT_NEAR(viewport().worldCenter().y, (a.y + b.y) / 2, 1e-9);
+    EXPECT_NEAR(pixelOf(a).x(), 0.0, 1e-6);
+    EXPECT_NEAR(pixelOf(b).x(), ViewTestSize::width, 1e-6);
+    EXPECT_NEAR(viewport().height, 80.0 * ViewTestSize::height / ViewTestSize::width, 1e-9);
+}
+
+} // namespace
+} // namespace gui::test
