@@ -3,6 +3,8 @@
 
 JOBS ?= $(shell nproc)
 KZP_WERROR ?= OFF
+# How long `make fuzz` fuzzes after replaying the corpus and the found inputs.
+FUZZ_SECONDS ?= 180
 CONFIGURE = cmake --preset $(1) -DKZP_WERROR=$(KZP_WERROR) >/dev/null
 
 .PHONY: demo test build setup asan fuzz bench format
@@ -27,8 +29,8 @@ asan: setup
 
 fuzz: setup
 	@$(call CONFIGURE,fuzz)
-	cmake --build --preset fuzz -j $(JOBS)
-	scripts/fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_dxf
+	scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	scripts/bench
