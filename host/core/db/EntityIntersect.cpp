@@ -47,6 +47,27 @@ AcGeLineSeg3d straightPiece(const db::Shape& shape, std::size_t i) {
     return {chain.toWorld(piece.from), chain.toWorld(piece.to)};
 }
 
+// The box that a cut piece must meet to be tried, grown by the tolerance. A long chain's piece
+// index holds the box of its pieces already; other shapes are measured.
+ge::Box3d reachOf(const db::Shape& shape) {
+    ge::Box3d box;
+    const auto* chain2d = std::get_if<const ge::Chain2d*>(&shape.curve);
+    const auto* chain3d = std::get_if<const ge::Chain3d*>(&shape.curve);
+    if (chain2d != nullptr && shape.index2d != nullptr && (*chain2d)->plane().isWorldXY() &&
+        shape.index2d->numPieces() == (*chain2d)->numPieces()) {
+        const ge::Box2d plan = shape.index2d->bounds();
+        if (!plan.isEmpty()) {
+            box = ge::Box3d((*chain2d)->toWorld(plan.min), (*chain2d)->toWorld(plan.max));
+        }
+    } else if (chain3d != nullptr && shape.index3d != nullptr &&
+               shape.index3d->numPieces() == (*chain3d)->numPieces()) {
+        box = shape.index3d->bounds();
+    } else {
+        box = db::extents(shape);
+    }
+    return box.expandBy(AcGeTol::equalPoint);
+}
+
 // Drops the points of [from, out.end()) that repeat one of [seenFirst, seenLast): a crossing
 // at the vertex two pieces share is found by both.
 void dropRepeats(std::vector<AcGePoint3d>& out, std::size_t from, std::size_t seenFirst,
@@ -91,14 +112,17 @@ Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Inter
     const db::Shape& cut = cutMine ? mine : theirs;
     const db::Shape& target = cutMine ? theirs : mine;
     const std::size_t pieces = cutMine ? *myPieces : *theirPieces;
-    const ge::Box3d reach = db::extents(target).expandBy(AcGeTol::equalPoint);
+    // A single cut piece goes straight to the target's own search, which rejects as early as
+    // a box test would; measuring the target first would only double the work.
+    const bool boxTest = pieces > 1;
+    const ge::Box3d reach = boxTest ? reachOf(target) : ge::Box3d();
 
     const std::size_t first = points.size();
     std::size_t firstPieceEnd = first;
     std::size_t previous = first;
     for (std::size_t i = 0; i < pieces; ++i) {
         const AcGeLineSeg3d seg = straightPiece(cut, i);
-        if (!seg.extents().intersects(reach)) {
+        if (boxTest && !seg.extents().intersects(reach)) {
             continue;
         }
         const std::size_t before = points.size();
