@@ -35,6 +35,19 @@ QRect drawnBounds(const QImage& image) {
     return bounds;
 }
 
+// Whether a pixel next to p (or p) differs from the background: a line rasterised through a
+// point may pass a pixel beside it.
+bool litNear(const QImage& image, const QPoint& p, QRgb background) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.pixel(p + QPoint(dx, dy)) != background) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 using NavigationTest = ViewTest;
 
 TEST_F(NavigationTest, TheWheelZoomsAboutTheCursorKeepingTheWorldPointUnderIt) {
@@ -74,7 +87,8 @@ TEST_F(NavigationTest, TheMiddleButtonDragsTheDrawingAlongWithTheCursor) {
 }
 
 TEST_F(NavigationTest, WhileTheButtonPansTheLastImageIsMovedAndRenderedOnceAtTheRelease) {
-    line({0, 0, 0}, {200, 100, 0});
+    // 1.6 pixels per unit: the line runs from pixel (0, 200) to the view's centre (160, 120).
+    line({0, 0, 0}, {100, 50, 0});
     showWindow(100, 50, 200, 150);
     view().repaint();
     const int renders = view().renderCount();
@@ -87,15 +101,20 @@ TEST_F(NavigationTest, WhileTheButtonPansTheLastImageIsMovedAndRenderedOnceAtThe
         view().repaint();
     }
     EXPECT_EQ(view().renderCount(), renders) << "rendered while the button moved";
-    // The moved image shows the line 50 pixels further right.
+    // The moved image shows the line's end 50 pixels further right, and nothing where it was.
     const QImage during = grabView();
-    const QPointF end = pixelOf({200, 100, 0}) - QPointF(1, -1);
-    EXPECT_NE(during.pixel(rounded(end)), during.pixel(0, 0));
+    const QRgb background = during.pixel(0, 0);
+    const QPoint end = rounded(pixelOf({100, 50, 0}));
+    EXPECT_EQ(end, QPoint(210, 120));
+    EXPECT_TRUE(litNear(during, end - QPoint(4, -2), background));
+    EXPECT_FALSE(litNear(during, QPoint(156, 122), background));
 
     QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, QPoint(150, 100));
     view().repaint();
     EXPECT_EQ(view().renderCount(), renders + 1);
-    EXPECT_EQ(grabView().pixel(rounded(end)), during.pixel(rounded(end)));
+    const QImage after = grabView();
+    EXPECT_TRUE(litNear(after, end - QPoint(4, -2), background));
+    EXPECT_FALSE(litNear(after, QPoint(156, 122), background));
 }
 
 TEST_F(NavigationTest, WhileTheWheelTurnsTheLastImageIsScaledAndRenderedOnceItRests) {
