@@ -28,6 +28,20 @@ BgBox toBg(const ge::Box2d& box) {
     return BgBox(BgPoint(box.min.x, box.min.y), BgPoint(box.max.x, box.max.y));
 }
 
+ge::Box2d fromBg(const BgBox& box) {
+    return ge::Box2d({box.min_corner().get<0>(), box.min_corner().get<1>()},
+                     {box.max_corner().get<0>(), box.max_corner().get<1>()});
+}
+
+void inDrawingOrder(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return a.second->order < b.second->order; });
+    out.reserve(out.size() + found.size());
+    for (const Entry& entry : found) {
+        out.emplace_back(entry.second);
+    }
+}
+
 } // namespace
 
 SpatialIndex::SpatialIndex() : tree_(std::make_unique<Tree>()) {}
@@ -39,11 +53,19 @@ void SpatialIndex::query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) c
     }
     std::vector<Entry> found;
     tree_->rtree.query(bgi::intersects(toBg(box)), std::back_inserter(found));
-    std::sort(found.begin(), found.end(),
-              [](const Entry& a, const Entry& b) { return a.second->order < b.second->order; });
-    for (const Entry& entry : found) {
-        out.emplace_back(entry.second);
+    inDrawingOrder(found, out);
+}
+
+void SpatialIndex::query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
+                         std::vector<AcDbObjectId>& out) const {
+    if (box.isEmpty()) {
+        return;
     }
+    std::vector<Entry> found;
+    tree_->rtree.query(bgi::intersects(toBg(box)) &&
+                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
+                       std::back_inserter(found));
+    inDrawingOrder(found, out);
 }
 
 std::size_t SpatialIndex::size() const {
@@ -54,9 +76,7 @@ ge::Box2d SpatialIndex::bounds() const {
     if (tree_->rtree.empty()) {
         return {};
     }
-    const BgBox b = tree_->rtree.bounds();
-    return ge::Box2d({b.min_corner().get<0>(), b.min_corner().get<1>()},
-                     {b.max_corner().get<0>(), b.max_corner().get<1>()});
+    return fromBg(tree_->rtree.bounds());
 }
 
 void SpatialIndex::insert(ObjectStub& stub, const ge::Box2d& box) {

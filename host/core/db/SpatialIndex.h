@@ -5,6 +5,7 @@
 #include "host/core/ge/Box.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     // Every entity whose box meets the query box (closed boxes: touching counts), appended to
     // out in drawing order. An empty query box finds nothing.
     void query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) const;
+    // The same, keeping only the entities whose box passes accept: a finer test of the boxes
+    // (against a slanted region, say) that spares the caller opening entities it would reject.
+    void query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
+               std::vector<AcDbObjectId>& out) const;
     std::size_t size() const;
     // The box of everything indexed (empty when nothing is).
     ge::Box2d bounds() const;

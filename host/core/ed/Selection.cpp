@@ -45,8 +45,11 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     if (region.isEmpty()) {
         return selected;
     }
+    // An entity meets the region only if its box does: the boxes of the index reject most of
+    // the candidates that a slanted region's box finds, before any is opened.
     std::vector<AcDbObjectId> candidates;
-    database.spatialIndex().query(region.box(), candidates);
+    database.spatialIndex().query(
+        region.box(), [&region](const ge::Box2d& box) { return region.meetsBox(box); }, candidates);
     LayerVisibility layers;
     for (const AcDbObjectId id : candidates) {
         AcDbEntity* entity = nullptr;

@@ -206,6 +206,48 @@ std::unique_ptr<AcDbEntity> zigzag() {
     return p;
 }
 
+// Long chains, searched through their piece indexes: a zigzag of 1000 pieces along x between
+// y = -1 and y = 1 (vertices every 0.1), and an open loop of 620 pieces of 1 that runs up
+// x = 50.05, across y = 150 and down x = 70.05, crossing the zigzag once on each side.
+constexpr int kZigzagVertices = 1001;
+
+AcGePoint2d zigzagVertex(int i) {
+    return {i * 0.1, i % 2 == 0 ? -1.0 : 1.0};
+}
+
+std::unique_ptr<AcDbEntity> longZigzag() {
+    auto p = std::make_unique<AcDbPolyline>();
+    for (int i = 0; i < kZigzagVertices; ++i) {
+        p->addVertexAt(static_cast<unsigned>(i), zigzagVertex(i));
+    }
+    return p;
+}
+
+std::unique_ptr<AcDbEntity> longZigzag3d() {
+    AcGePoint3dArray points;
+    for (int i = 0; i < kZigzagVertices; ++i) {
+        points.emplace_back(zigzagVertex(i), 0.0);
+    }
+    return std::make_unique<AcDb3dPolyline>(points);
+}
+
+std::unique_ptr<AcDbEntity> longLoop() {
+    auto p = std::make_unique<AcDbPolyline>();
+    const auto add = [&p](double x, double y) {
+        p->addVertexAt(p->numVerts(), {x, y});
+    };
+    for (int y = -150; y < 150; ++y) {
+        add(50.05, y);
+    }
+    for (int x = 0; x < 20; ++x) {
+        add(50.05 + x, 150);
+    }
+    for (int y = 150; y >= -150; --y) {
+        add(70.05, y);
+    }
+    return p;
+}
+
 TEST(IntersectTest, ResultDoesNotDependOnTheOrderOfTheOperands) {
     const PairCase cases[] = {
         {"line and arc",
@@ -230,6 +272,8 @@ TEST(IntersectTest, ResultDoesNotDependOnTheOrderOfTheOperands) {
              return p;
          },
          2},
+        {"long polylines through their piece indexes", longLoop, longZigzag, 2},
+        {"long polyline and long 3D polyline", longLoop, longZigzag3d, 2},
         {"point on a line", [] { return std::make_unique<AcDbPoint>(AcGePoint3d(2, 2, 0)); },
          [] { return std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 4, 0)); }, 1},
     };

@@ -7,6 +7,8 @@
 #include "host/core/db/Shape.h"
 #include "host/core/ge/Intersect.h"
 
+#include <algorithm>
+
 namespace {
 
 using dbtest::DbTest;
@@ -66,6 +68,35 @@ TEST_F(SpatialIndexTest, OnlyModelSpaceEntitiesWithExtentsAreIndexedInDrawingOrd
     EXPECT_EQ(found(ge::Box2d({10, -1}, {11, 1})), std::vector<AcDbObjectId>{big});
     EXPECT_TRUE(found(ge::Box2d()).empty());
     EXPECT_EQ(db.spatialIndex().size(), 2u);
+}
+
+TEST_F(SpatialIndexTest, AFilteredQueryKeepsWhatTheFilterAcceptsOfEachEntitysOwnBox) {
+    const AcDbObjectId far = append(new AcDbPoint({0.9, 0.9, 0}));
+    const AcDbObjectId line = append(new AcDbLine({-0.5, 0, 0}, {0.5, 0, 0}));
+    const AcDbObjectId near = append(new AcDbPoint({0.1, 0.1, 0}));
+    append(new AcDbPoint({50, 50, 0}));
+    std::vector<ge::Box2d> seen;
+    const auto nearOrigin = [&seen](const ge::Box2d& box) {
+        seen.push_back(box);
+        return box.min.x + box.min.y < 1.0;
+    };
+    std::vector<AcDbObjectId> ids;
+    db.spatialIndex().query(kOrigin, nearOrigin, ids);
+    EXPECT_EQ(ids, (std::vector<AcDbObjectId>{line, near}));
+    // Only the entities in the query box are offered, each by its box.
+    std::sort(seen.begin(), seen.end(),
+              [](const ge::Box2d& a, const ge::Box2d& b) { return a.min.x < b.min.x; });
+    EXPECT_EQ(seen, (std::vector<ge::Box2d>{ge::Box2d({-0.5, 0}, {0.5, 0}),
+                                            ge::Box2d({0.1, 0.1}, {0.1, 0.1}),
+                                            ge::Box2d({0.9, 0.9}, {0.9, 0.9})}));
+    ids.clear();
+    db.spatialIndex().query(
+        kOrigin, [](const ge::Box2d&) { return true; }, ids);
+    EXPECT_EQ(ids, (std::vector<AcDbObjectId>{far, line, near}));
+    ids.clear();
+    db.spatialIndex().query(
+        ge::Box2d(), [](const ge::Box2d&) { return true; }, ids);
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST_F(SpatialIndexTest, EntitiesReadFromAFileAreIndexedInOnePassAtTheFirstQuery) {
