@@ -40,7 +40,8 @@ public:
         index.numPieces_ = numPieces;
         const Levels levels(numPieces);
         index.boxes_.reserve(levels.total);
-        for (std::size_t run = 0; run < levels.count[0]; ++run) {
+        const std::size_t runs = (numPieces + kRunLength - 1) / kRunLength;
+        for (std::size_t run = 0; run < runs; ++run) {
             Box box;
             const std::size_t end = std::min(numPieces, (run + 1) * kRunLength);
             for (std::size_t i = run * kRunLength; i < end; ++i) {
@@ -83,10 +84,12 @@ public:
 private:
     // The shape of the hierarchy, which follows from the piece count alone: level 0 has one
     // box per run, each level above one per kFanOut boxes below, the last level one box.
+    // Computed on every query: only the first `depth` entries are written (zeroing the arrays
+    // would cost more than the query of a short segment).
     struct Levels {
         static constexpr int kMax = 16;
-        std::array<std::size_t, kMax> start{};
-        std::array<std::size_t, kMax> count{};
+        std::array<std::size_t, kMax> start;
+        std::array<std::size_t, kMax> count;
         int depth = 0;
         std::size_t total = 0;
 
