@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -124,8 +123,7 @@ int main(int argc, char** argv) {
     }
     const ed::Viewport extents = viewport;
     QImage probe(options.width, options.height, QImage::Format_RGB32);
-    QPainter probePainter(&probe);
-    const gui::RenderCounts all = gui::renderDrawing(probePainter, *doc->database(), extents);
+    const gui::RenderCounts all = gui::renderDrawing(probe, *doc->database(), extents);
     std::printf("drawing %s load_s=%.2f view=%dx%d entities_in_view=%zu\n", options.file.c_str(),
                 loadSeconds, options.width, options.height, all.candidates);
 
@@ -142,7 +140,7 @@ int main(int argc, char** argv) {
 
     ed::Viewport window = extents;
     window.height = extents.height / 20.0;
-    const gui::RenderCounts part = gui::renderDrawing(probePainter, *doc->database(), window);
+    const gui::RenderCounts part = gui::renderDrawing(probe, *doc->database(), window);
     report(
         "window", options.runs,
         [&] {

@@ -23,13 +23,19 @@ QColor screenColor(const AcCmColor& color, const QColor& fallback) {
     return fallback;
 }
 
-DrawingLooks::DrawingLooks(const AcDbDatabase& database) : layerZero_(database.layerZero()) {}
+DrawingLooks::DrawingLooks(const AcDbDatabase& database, std::recursive_mutex* opens)
+    : layerZero_(database.layerZero()), opens_(opens) {}
+
+std::unique_lock<std::recursive_mutex> DrawingLooks::lockOpens() const {
+    return opens_ != nullptr ? std::unique_lock(*opens_) : std::unique_lock<std::recursive_mutex>();
+}
 
 const DrawingLooks::Layer& DrawingLooks::layer(AcDbObjectId id) {
     if (const auto known = layers_.find(id); known != layers_.end()) {
         return known->second;
     }
     Layer look;
+    const auto opening = lockOpens();
     AcDbLayerTableRecord* record = nullptr;
     if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
         look.shown = !record->isOff() && !record->isFrozen();
@@ -49,6 +55,7 @@ const TextStyleLook& DrawingLooks::textStyle(AcDbObjectId id) {
     std::u16string bigFont;
     bool bold = false;
     bool italic = false;
+    const auto opening = lockOpens();
     AcDbTextStyleTableRecord* record = nullptr;
     if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
         int charset = 0;

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <mutex>
 #include <unordered_map>
 
 class AcDbDatabase;
@@ -32,7 +33,8 @@ struct TextStyleLook {
 
 // Each table record is opened once (for read, and closed at once) and its look kept for the
 // life of this object: one paint. A record that cannot be opened looks like layer "0" (shown,
-// white) or like the default style.
+// white) or like the default style. Given a mutex, the records are opened while holding it
+// (painters on several threads, each with its own looks).
 class DrawingLooks {
 public:
     struct Layer {
@@ -40,7 +42,7 @@ public:
         QColor color = Qt::white;
     };
 
-    explicit DrawingLooks(const AcDbDatabase& database);
+    explicit DrawingLooks(const AcDbDatabase& database, std::recursive_mutex* opens = nullptr);
 
     const Layer& layer(AcDbObjectId id);
     const TextStyleLook& textStyle(AcDbObjectId id);
@@ -48,9 +50,12 @@ public:
     AcDbObjectId layerZero() const { return layerZero_; }
 
 private:
+    std::unique_lock<std::recursive_mutex> lockOpens() const;
+
     std::unordered_map<AcDbObjectId, Layer> layers_;
     std::unordered_map<AcDbObjectId, TextStyleLook> styles_;
     AcDbObjectId layerZero_;
+    std::recursive_mutex* opens_;
 };
 
 } // namespace gui

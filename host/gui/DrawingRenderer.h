@@ -9,6 +9,7 @@
 #include <vector>
 
 class AcDbDatabase;
+class QImage;
 class QPainter;
 
 namespace gui {
@@ -21,13 +22,16 @@ struct RenderCounts {
     std::size_t painted = 0;    // of those, drawn (visible, on a shown layer)
 };
 
-// Paints the model space of database as view shows it onto the painter's device, whose
-// pixels must be view's screen (screenWidth x screenHeight): the background, then, in drawing
-// order, every entity whose plan box meets the view (found through the spatial index, each
-// opened for read and closed again), through gui::EntityPainter. A database without model
-// space paints the background only.
-RenderCounts renderDrawing(QPainter& painter, const AcDbDatabase& database,
-                           const ed::Viewport& view);
+// Renders the model space of database as view shows it into image, whose pixels must be view's
+// screen (screenWidth x screenHeight): the background, then, in drawing order, every entity
+// whose plan box meets the view (found through the spatial index, each opened for read and
+// closed again), through gui::EntityPainter. A database without model space gives the
+// background only.
+//
+// The screen is cut into bands of rows, painted at once on a few threads, each band with its
+// own painter on its rows of image, the entities whose box meets it and the same thinning of
+// their vertices, so that the bands meet as one picture would.
+RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
 // under them), dashed when highlighted.

@@ -88,11 +88,10 @@ void DrawingView::renderImage() {
     if (image_.width() != view.screenWidth || image_.height() != view.screenHeight) {
         image_ = QImage(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
     }
-    QPainter painter(&image_);
     if (const AcDbDatabase* database = drawing_.database()) {
-        renderDrawing(painter, *database, view);
+        renderDrawing(image_, *database, view);
     } else {
-        painter.fillRect(image_.rect(), kModelBackground);
+        image_.fill(kModelBackground);
     }
     imageDatabase_ = drawing_.database();
     imageViewport_ = view;

@@ -58,8 +58,8 @@ void piecePoints(const ge::Chain2d& chain, std::size_t i, double tol, std::vecto
 } // namespace
 
 EntityPainter::EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
-                             DrawingLooks& looks)
-    : painter_(painter), clip_(clip), looks_(looks), path_(clip) {
+                             DrawingLooks& looks, std::recursive_mutex* shared)
+    : painter_(painter), clip_(clip), looks_(looks), shared_(shared), path_(clip) {
     frame_.screen = screen;
     painter_.setPen(QPen(pathColor_, 0));
 }
@@ -83,6 +83,11 @@ void EntityPainter::paintMoved(const AcDbEntity& entity, const AcGeMatrix3d& mod
     frame_.screen = outer.screen.after(model);
     paint(entity);
     frame_ = outer;
+}
+
+std::unique_lock<std::recursive_mutex> EntityPainter::lockShared() const {
+    return shared_ != nullptr ? std::unique_lock(*shared_)
+                              : std::unique_lock<std::recursive_mutex>();
 }
 
 bool EntityPainter::prepare(const AcDbEntity& entity) {
@@ -252,6 +257,7 @@ void EntityPainter::visit(const AcDbPolyline& polyline) {
 }
 
 void EntityPainter::visit(const AcDb2dPolyline& polyline) {
+    const auto shared = lockShared();
     const ge::Chain2d& chain = polyline.chain();
     const std::span<const db::Vertex2d> vertices = polyline.vertices();
     // A simple polyline's chain has one vertex per VERTEX record, so their widths apply.
@@ -276,6 +282,7 @@ void EntityPainter::visit(const AcDb2dPolyline& polyline) {
 }
 
 void EntityPainter::visit(const AcDb3dPolyline& polyline) {
+    const auto shared = lockShared();
     const ge::Chain3d& chain = polyline.chain();
     if (chain.numVertices() == 0) {
         return;
@@ -293,6 +300,7 @@ void EntityPainter::visit(const AcDb3dPolyline& polyline) {
 }
 
 void EntityPainter::visit(const AcDbSpline& spline) {
+    const auto shared = lockShared();
     scratch_.clear();
     db::flatten(spline.shape(), chordTolerance(), scratch_);
     strokeModel(scratch_);
@@ -317,6 +325,7 @@ void EntityPainter::visit(const AcDbEllipse& ellipse) {
 }
 
 void EntityPainter::visit(const AcDbText& text) {
+    const auto shared = lockShared();
     const PlacedText placed = placeText(text, looks_.textStyle(text.textStyle()), frame_.screen);
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
@@ -333,6 +342,7 @@ void EntityPainter::visit(const AcDbText& text) {
 }
 
 void EntityPainter::visit(const AcDbMText& text) {
+    const auto shared = lockShared();
     const PlacedText placed = placeMText(text, looks_.textStyle(text.textStyle()), frame_.screen);
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
@@ -358,6 +368,7 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
     if (frame_.depth >= kMaxBlockDepth) {
         return;
     }
+    const auto shared = lockShared();
     AcDbBlockTableRecord* block = nullptr;
     if (acdbOpenObject(block, reference.blockTableRecord(), AcDb::kForRead) != Acad::eOk) {
         return;

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class AcDbEntity;
@@ -39,12 +40,18 @@ namespace gui {
 // Strokes of one colour are collected and drawn together; flush (or the destructor) draws
 // what is collected. The entities are open for read while they are painted; blocks and table
 // records are opened for read and closed again.
+//
+// Painters on several threads (each on its own device) share the entities. Given a shared
+// mutex, a painter holds it while it opens anything and while it paints an entity that builds
+// its geometry on first use or reaches into the database (2D and 3D polylines, splines, texts,
+// block references); lines, lightweight polylines, arcs, circles, ellipses and points are read
+// without it.
 class EntityPainter : public db::EntityVisitor {
 public:
     static constexpr int kMaxBlockDepth = 16;
 
     EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
-                  DrawingLooks& looks);
+                  DrawingLooks& looks, std::recursive_mutex* shared = nullptr);
     ~EntityPainter() override;
     EntityPainter(const EntityPainter&) = delete;
     EntityPainter& operator=(const EntityPainter&) = delete;
@@ -83,6 +90,8 @@ private:
     // Start and end widths of a polyline piece, model units.
     using PieceWidths = std::function<void(std::size_t piece, double& start, double& end)>;
 
+    // Held while the entity being painted touches what other painters' threads share.
+    std::unique_lock<std::recursive_mutex> lockShared() const;
     // Whether the entity is drawn here; if so its colour and layer become current.
     bool prepare(const AcDbEntity& entity);
     void useStrokeColor();
@@ -95,6 +104,7 @@ private:
     QPainter& painter_;
     QRectF clip_;
     DrawingLooks& looks_;
+    std::recursive_mutex* shared_;
     PixelPath path_;
     Frame frame_;
     QColor color_ = Qt::white;     // the current entity's

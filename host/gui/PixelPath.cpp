@@ -16,11 +16,6 @@ bool isFinite(const QPointF& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-// Within one pixel of each other in both directions.
-bool samePixel(const QPointF& a, const QPointF& b) {
-    return std::abs(a.x() - b.x()) < 1.0 && std::abs(a.y() - b.y()) < 1.0;
-}
-
 // Cuts the segment a-b to the rectangle; false when nothing of it is inside.
 bool cut(const QRectF& r, QPointF& a, QPointF& b) {
     const double dx = b.x() - a.x();
@@ -81,18 +76,13 @@ void PixelPath::moveTo(const QPointF& p) {
     runOpen_ = false;
 }
 
-void PixelPath::lineTo(const QPointF& p) {
+void PixelPath::lineToNewPixel(const QPointF& p) {
     if (!open_) {
         moveTo(p);
         return;
     }
     if (!isFinite(p)) {
         finish();
-        return;
-    }
-    if (samePixel(p, last_)) {
-        pending_ = p;
-        hasPending_ = true;
         return;
     }
     addSegment(p);

@@ -3,6 +3,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -27,7 +28,16 @@ public:
     explicit PixelPath(const QRectF& clip) : clip_(clip) {}
 
     void moveTo(const QPointF& p);
-    void lineTo(const QPointF& p);
+    // Inline, as it runs once per vertex: most vertices of a dense drawing stay in the pixel of
+    // the last point kept. A non-finite p fails the comparisons and takes the general path.
+    void lineTo(const QPointF& p) {
+        if (open_ && std::abs(p.x() - last_.x()) < 1.0 && std::abs(p.y() - last_.y()) < 1.0) {
+            pending_ = p;
+            hasPending_ = true;
+            return;
+        }
+        lineToNewPixel(p);
+    }
     // Ends the current polyline.
     void finish();
 
@@ -42,6 +52,7 @@ public:
     const std::vector<QPointF>& dots() const { return dots_; }
 
 private:
+    void lineToNewPixel(const QPointF& p);
     int outcode(const QPointF& p) const;
     // Appends what the clip rectangle shows of the segment from last_ to p.
     void addSegment(const QPointF& p);

@@ -4,7 +4,6 @@
 #include "host/core/db/Database.h"
 #include "host/gui/DrawingRenderer.h"
 
-#include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -51,8 +50,7 @@ std::optional<ed::Viewport> pictureView(AcDbDatabase& database, const ed::Viewpo
 
 QImage renderPicture(const AcDbDatabase& database, const ed::Viewport& view) {
     QImage image(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
-    QPainter painter(&image);
-    renderDrawing(painter, database, view);
+    renderDrawing(image, database, view);
     return image;
 }
 
