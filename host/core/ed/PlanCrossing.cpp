@@ -180,6 +180,28 @@ struct BoundaryTest {
     }
 };
 
+// A point of the curve, for the test of a curve inside the polygon: a chain's first vertex
+// (the ends would read the last one too, one more memory access for every curve that does not
+// meet the boundary).
+bool pointOf(const db::Shape& shape, AcGePoint3d& point) {
+    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
+        if (*chain == nullptr || (*chain)->numVertices() == 0) {
+            return false;
+        }
+        point = (*chain)->toWorld((*chain)->vertex(0));
+        return true;
+    }
+    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        if (*chain == nullptr || (*chain)->numVertices() == 0) {
+            return false;
+        }
+        point = (*chain)->vertex(0);
+        return true;
+    }
+    AcGePoint3d end;
+    return db::endPoints(shape, point, end);
+}
+
 bool flattenedMeets(const db::Shape& shape, const PlanPolygon& polygon) {
     const ge::Box3d box = db::extents(shape);
     if (box.isEmpty()) {
@@ -207,9 +229,8 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
     if (test.vertical) {
         return flattenedMeets(shape, polygon);
     }
-    AcGePoint3d start;
-    AcGePoint3d end;
-    return db::endPoints(shape, start, end) && polygon.contains(start.convert2d());
+    AcGePoint3d point;
+    return pointOf(shape, point) && polygon.contains(point.convert2d());
 }
 
 bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon) {

@@ -251,6 +251,21 @@ const CrossingCase kCases[] = {
      [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, false},
     {"LongPolylineCrossing", square(2.3, -1.3, 3.3, -0.3),
      [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, true},
+    {"LongPolylineInside", square(-10, -10, 10, 10),
+     [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, true},
+    {"PolylineInsideSeenFromBelow", square(-3, -1, -2, 1),
+     [](CrossingTest& t) {
+         // Normal -Z: the plane's x runs along world -x, so (2.2, 0) lies at world (-2.2, 0).
+         AcDbPolyline* below = polyline({{2.2, 0}, {2.8, 0.5}});
+         below->setNormal({0, 0, -1});
+         return add(t, below);
+     },
+     true},
+    {"ThreeDPolylineInside", kUnit,
+     [](CrossingTest& t) {
+         return add(t, new AcDb3dPolyline(AcGePoint3dArray{{0.2, 0.2, 50}, {0.5, -0.5, 60}}));
+     },
+     true},
     {"BulgeArcCrossingWhereItsChordDoesNot", kUnit,
      [](CrossingTest& t) {
          return add(t, polyline({{-5, 4}, {5, 4}}, 0, {0.8}));
