@@ -320,8 +320,13 @@ PlanPolygon PlanPolygon::clippedTo(const PlanPolygon& convex) const {
                 next.push_back(p);
             }
             if (pIn != qIn && n > 1) {
+                // A crossing within the tolerance of the end that stays would only add a hair
+                // of an edge, whose turn makes a convex polygon look concave.
                 const double t = sp / (sp - sq);
-                next.push_back(p + (q - p) * t);
+                const AcGePoint2d crossing = p + (q - p) * t;
+                if (crossing.distanceTo(pIn ? p : q) > kTol) {
+                    next.push_back(crossing);
+                }
             }
         }
         current.swap(next);
