@@ -9,35 +9,30 @@
 #include "host/gui/AciPalette.h"
 #include "host/gui/DrawingLooks.h"
 #include "host/gui/EntityPainter.h"
+#include "host/gui/PaintList.h"
 #include "host/gui/ScreenTransform.h"
 
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
-#include <unordered_set>
 
 namespace gui {
 namespace {
 
 // Strokes may reach this far past the screen's edge and still show (pens, text estimates).
 constexpr double kMarginPixels = 4.0;
-// Thinner bands would cost more in thinning the vertices of the polylines that cross several
-// than their threads save. The bands follow from the screen alone, not from the processors, so
-// that a view renders to the same pixels everywhere.
+// The threads that thin the entities (each a share of them, in drawing order) and then paint
+// the bands of rows. Thinner bands would cost the painter more in pieces of strokes met twice
+// than their threads save. The shares and bands follow from the drawing and the screen alone,
+// not from the processors, so that a view renders to the same pixels everywhere.
+constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
-constexpr int kMostBands = 8;
-
-// Rows [top, top + rows) of the screen and the entities that meet them.
-struct Band {
-    int top = 0;
-    int rows = 0;
-    std::vector<AcDbEntity*> entities; // open for read, in drawing order
-    std::vector<bool> counted;         // the entity is counted in this band (its first)
-    std::size_t painted = 0;
-};
+constexpr std::size_t kLeastShare = 256;
 
 // The rows of the image that the bands write: the image's memory, shared by the threads.
 struct Target {
@@ -61,16 +56,6 @@ Target targetOf(QImage& image, const ed::Viewport& view) {
     return target;
 }
 
-// The view of a band's rows alone.
-ed::Viewport bandView(const ed::Viewport& view, const Band& band) {
-    ed::Viewport rows = view;
-    const double upp = view.unitsPerPixel();
-    rows.center.y = view.center.y + (view.screenHeight / 2.0 - (band.top + band.rows / 2.0)) * upp;
-    rows.height = band.rows * upp;
-    rows.screenHeight = band.rows;
-    return rows;
-}
-
 // The plan box the view shows, widened by the margin.
 ge::Box2d viewBox(const ed::Viewport& view) {
     ge::Box2d box;
@@ -80,63 +65,66 @@ ge::Box2d viewBox(const ed::Viewport& view) {
     return box.expandBy(kMarginPixels * view.unitsPerPixel());
 }
 
-// The band's rows widened by the margin, in the screen's pixels.
-QRectF clipRect(const ed::Viewport& view, const Band& band) {
-    return QRectF(-kMarginPixels, band.top - kMarginPixels, view.screenWidth + 2 * kMarginPixels,
-                  band.rows + 2 * kMarginPixels);
+QRectF clipRect(const ed::Viewport& view) {
+    return QRectF(-kMarginPixels, -kMarginPixels, view.screenWidth + 2 * kMarginPixels,
+                  view.screenHeight + 2 * kMarginPixels);
 }
 
-// Cuts the target's rows into bands and opens the entities of each; counts the candidates.
-std::vector<Band> openBands(const AcDbDatabase& database, const ed::Viewport& view, int height,
-                            RenderCounts& counts) {
-    const int n = std::clamp(height / kLeastBandRows, 1, kMostBands);
-    std::vector<Band> bands(static_cast<std::size_t>(n));
-    std::unordered_set<AcDbObjectId> seen;
+// The entities of the view, open for read, in drawing order; counts the candidates.
+std::vector<AcDbEntity*> openEntities(const AcDbDatabase& database, const ed::Viewport& view,
+                                      RenderCounts& counts) {
     std::vector<AcDbObjectId> ids;
-    for (int i = 0; i < n; ++i) {
-        Band& band = bands[static_cast<std::size_t>(i)];
-        band.top = height * i / n;
-        band.rows = height * (i + 1) / n - band.top;
-        ids.clear();
-        database.spatialIndex().query(viewBox(bandView(view, band)), ids);
-        for (const AcDbObjectId id : ids) {
-            const bool first = seen.insert(id).second;
-            AcDbEntity* entity = nullptr;
-            if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
-                band.entities.push_back(entity);
-                band.counted.push_back(first);
-            }
+    database.spatialIndex().query(viewBox(view), ids);
+    counts.candidates = ids.size();
+    std::vector<AcDbEntity*> entities;
+    entities.reserve(ids.size());
+    for (const AcDbObjectId id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+            entities.push_back(entity);
         }
     }
-    counts.candidates = seen.size();
-    return bands;
+    return entities;
 }
 
-void closeBands(std::vector<Band>& bands) {
-    for (Band& band : bands) {
-        for (AcDbEntity* entity : band.entities) {
-            entity->close();
-        }
-    }
-}
+// One thread's share of the entities, painted into its list.
+struct Share {
+    std::span<AcDbEntity* const> entities;
+    PaintList list;
+    DrawingLooks looks;
+    std::size_t painted = 0;
+};
 
-// Paints a band on its rows of the target, in the screen's pixels.
-void paintBand(Band& band, const Target& target, const ed::Viewport& view, DrawingLooks& looks,
-               std::recursive_mutex& shared) {
-    QImage rows(target.bits + band.top * target.bytesPerLine, target.width, band.rows,
-                target.bytesPerLine, target.format);
-    QPainter painter(&rows);
-    painter.translate(0, -band.top);
-    painter.fillRect(QRect(0, band.top, target.width, band.rows), kModelBackground);
-    EntityPainter entities(painter, ScreenTransform(view), clipRect(view, band), looks, &shared);
-    for (std::size_t i = 0; i < band.entities.size(); ++i) {
-        const std::size_t before = entities.painted();
-        entities.paint(*band.entities[i]);
-        if (band.counted[i]) {
-            band.painted += entities.painted() - before;
-        }
+void paintShare(Share& share, const ed::Viewport& view, std::recursive_mutex& shared) {
+    EntityPainter entities(share.list, ScreenTransform(view), share.looks, &shared);
+    for (AcDbEntity* entity : share.entities) {
+        entities.paint(*entity);
     }
     entities.flush();
+    share.painted = entities.painted();
+}
+
+// Rows [top, top + rows) of the target: the background, then every share's list in order.
+void paintBand(int top, int rows, const Target& target, const std::deque<Share>& shares,
+               std::recursive_mutex& shared) {
+    QImage band(target.bits + top * target.bytesPerLine, target.width, rows, target.bytesPerLine,
+                target.format);
+    QPainter painter(&band);
+    painter.translate(0, -top);
+    const QRectF screenRows(0, top, target.width, rows);
+    painter.fillRect(screenRows, kModelBackground);
+    for (const Share& share : shares) {
+        share.list.play(painter, screenRows, &shared);
+    }
+}
+
+// Runs job(0 .. count - 1), each on its own thread but the first, on this one.
+void runAtOnce(int count, const std::function<void(int)>& job) {
+    std::vector<std::jthread> workers;
+    for (int i = 1; i < count; ++i) {
+        workers.emplace_back(job, i);
+    }
+    job(0);
 }
 
 } // namespace
@@ -147,24 +135,29 @@ RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed
     if (target.bits == nullptr) {
         return counts;
     }
-    std::vector<Band> bands = openBands(database, view, target.height, counts);
+    const std::vector<AcDbEntity*> entities = openEntities(database, view, counts);
     std::recursive_mutex shared;
-    std::vector<DrawingLooks> looks;
-    looks.reserve(bands.size());
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        looks.emplace_back(database, &shared);
+    const std::size_t shareCount =
+        std::clamp<std::size_t>(entities.size() / kLeastShare, 1, kMostThreads);
+    std::deque<Share> shares;
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        const std::size_t begin = entities.size() * i / shareCount;
+        const std::size_t end = entities.size() * (i + 1) / shareCount;
+        shares.push_back({std::span(entities).subspan(begin, end - begin),
+                          PaintList(clipRect(view)), DrawingLooks(database, &shared)});
     }
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 1; i < bands.size(); ++i) {
-            workers.emplace_back(paintBand, std::ref(bands[i]), std::cref(target), std::cref(view),
-                                 std::ref(looks[i]), std::ref(shared));
-        }
-        paintBand(bands.front(), target, view, looks.front(), shared);
+    runAtOnce(static_cast<int>(shareCount),
+              [&](int i) { paintShare(shares[static_cast<std::size_t>(i)], view, shared); });
+    for (AcDbEntity* entity : entities) {
+        entity->close();
     }
-    closeBands(bands);
-    for (const Band& band : bands) {
-        counts.painted += band.painted;
+    const int bands = std::clamp(target.height / kLeastBandRows, 1, kMostThreads);
+    runAtOnce(bands, [&](int i) {
+        const int top = target.height * i / bands;
+        paintBand(top, target.height * (i + 1) / bands - top, target, shares, shared);
+    });
+    for (const Share& share : shares) {
+        counts.painted += share.painted;
     }
     return counts;
 }

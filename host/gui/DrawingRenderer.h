@@ -28,9 +28,8 @@ struct RenderCounts {
 // closed again), through gui::EntityPainter. A database without model space gives the
 // background only.
 //
-// The screen is cut into bands of rows, painted at once on a few threads, each band with its
-// own painter on its rows of image, the entities whose box meets it and the same thinning of
-// their vertices, so that the bands meet as one picture would.
+// A few threads share the work: each thins a share of the entities (in drawing order) into a
+// gui::PaintList, then each paints a band of rows of the image from all the lists in order.
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies

@@ -6,6 +6,7 @@
 #include "host/gui/DrawingLooks.h"
 #include "host/gui/DrawingRenderer.h"
 #include "host/gui/EntityPainter.h"
+#include "host/gui/PaintList.h"
 #include "host/gui/ScreenTransform.h"
 #include "host/gui/ViewNavigation.h"
 
@@ -130,7 +131,9 @@ void DrawingView::paintOverlay(QPainter& painter) {
     if (prompt_->drag != nullptr && drawing_.database() != nullptr) {
         if (const auto move = prompt_->drag->transformAt(worldAt(*cursor_))) {
             DrawingLooks looks(*drawing_.database());
-            EntityPainter entities(painter, screen, QRectF(rect()), looks);
+            const QRectF shown = rect();
+            PaintList dragged(shown);
+            EntityPainter entities(dragged, screen, looks);
             for (const AcDbObjectId id : prompt_->drag->members()) {
                 AcDbEntity* entity = nullptr;
                 if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
@@ -138,6 +141,8 @@ void DrawingView::paintOverlay(QPainter& painter) {
                     entity->close();
                 }
             }
+            entities.flush();
+            dragged.play(painter, shown, nullptr);
         }
     }
     painter.setPen(QPen(Qt::white, 0));

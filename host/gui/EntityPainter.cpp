@@ -22,7 +22,6 @@
 #include "host/core/ge/Flatten.h"
 #include "host/gui/TextPlacement.h"
 
-#include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -57,11 +56,10 @@ void piecePoints(const ge::Chain2d& chain, std::size_t i, double tol, std::vecto
 
 } // namespace
 
-EntityPainter::EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
-                             DrawingLooks& looks, std::recursive_mutex* shared)
-    : painter_(painter), clip_(clip), looks_(looks), shared_(shared), path_(clip) {
+EntityPainter::EntityPainter(PaintList& list, const ScreenTransform& screen, DrawingLooks& looks,
+                             std::recursive_mutex* shared)
+    : list_(list), looks_(looks), shared_(shared) {
     frame_.screen = screen;
-    painter_.setPen(QPen(pathColor_, 0));
 }
 
 EntityPainter::~EntityPainter() {
@@ -69,7 +67,7 @@ EntityPainter::~EntityPainter() {
 }
 
 void EntityPainter::flush() {
-    path_.draw(painter_);
+    list_.close();
 }
 
 void EntityPainter::paint(const AcDbEntity& entity) {
@@ -116,11 +114,7 @@ bool EntityPainter::prepare(const AcDbEntity& entity) {
 }
 
 void EntityPainter::useStrokeColor() {
-    if (color_ != pathColor_) {
-        path_.draw(painter_);
-        pathColor_ = color_;
-        painter_.setPen(QPen(pathColor_, 0));
-    }
+    path_ = &list_.strokes(color_);
 }
 
 double EntityPainter::chordTolerance() const {
@@ -133,11 +127,11 @@ void EntityPainter::strokeModel(const std::vector<AcGePoint3d>& points) {
         return;
     }
     useStrokeColor();
-    path_.moveTo(frame_.screen.apply(points.front()));
+    path_->moveTo(frame_.screen.apply(points.front()));
     for (std::size_t i = 1; i < points.size(); ++i) {
-        path_.lineTo(frame_.screen.apply(points[i]));
+        path_->lineTo(frame_.screen.apply(points[i]));
     }
-    path_.finish();
+    path_->finish();
 }
 
 void EntityPainter::strokeChain(const ge::Chain2d& chain) {
@@ -163,14 +157,15 @@ void EntityPainter::strokeChain(const ge::Chain2d& chain) {
     auto pixel = [&](const AcGePoint2d& p) {
         return QPointF(a * p.x + c * p.y + e, b * p.x + d * p.y + f);
     };
-    path_.moveTo(pixel(vertices.front()));
+    PixelPath& path = *path_;
+    path.moveTo(pixel(vertices.front()));
     for (std::size_t i = 1; i < vertices.size(); ++i) {
-        path_.lineTo(pixel(vertices[i]));
+        path.lineTo(pixel(vertices[i]));
     }
     if (chain.isClosed() && vertices.size() > 1) {
-        path_.lineTo(pixel(vertices.front()));
+        path.lineTo(pixel(vertices.front()));
     }
-    path_.finish();
+    path.finish();
 }
 
 void EntityPainter::fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths) {
@@ -186,11 +181,11 @@ void EntityPainter::fillWideChain(const ge::Chain2d& chain, const PieceWidths& w
         piecePoints(chain, i, tol, centre);
         if (std::max(start, end) * perUnit < kFillWidthPixels || centre.size() < 2) {
             useStrokeColor();
-            path_.moveTo(toScreen.map(centre.front()));
+            path_->moveTo(toScreen.map(centre.front()));
             for (std::size_t k = 1; k < centre.size(); ++k) {
-                path_.lineTo(toScreen.map(centre[k]));
+                path_->lineTo(toScreen.map(centre[k]));
             }
-            path_.finish();
+            path_->finish();
             continue;
         }
         // The band: the centre line offset by half the width, interpolated along its length.
@@ -222,22 +217,17 @@ void EntityPainter::fillWideChain(const ge::Chain2d& chain, const PieceWidths& w
         for (auto it = right.rbegin(); it != right.rend(); ++it) {
             band << *it;
         }
-        if (band.boundingRect().intersects(clip_)) {
-            path_.draw(painter_);
-            painter_.setPen(Qt::NoPen);
-            painter_.setBrush(color_);
-            painter_.drawPolygon(band);
-            painter_.setBrush(Qt::NoBrush);
-            painter_.setPen(QPen(pathColor_, 0));
+        if (band.boundingRect().intersects(list_.clip())) {
+            list_.fill(color_, band);
         }
     }
 }
 
 void EntityPainter::visit(const AcDbLine& line) {
     useStrokeColor();
-    path_.moveTo(frame_.screen.apply(line.startPoint()));
-    path_.lineTo(frame_.screen.apply(line.endPoint()));
-    path_.finish();
+    path_->moveTo(frame_.screen.apply(line.startPoint()));
+    path_->lineTo(frame_.screen.apply(line.endPoint()));
+    path_->finish();
 }
 
 void EntityPainter::visit(const AcDbPolyline& polyline) {
@@ -289,14 +279,14 @@ void EntityPainter::visit(const AcDb3dPolyline& polyline) {
     }
     useStrokeColor();
     const std::vector<AcGePoint3d>& vertices = chain.vertices();
-    path_.moveTo(frame_.screen.apply(vertices.front()));
+    path_->moveTo(frame_.screen.apply(vertices.front()));
     for (std::size_t i = 1; i < vertices.size(); ++i) {
-        path_.lineTo(frame_.screen.apply(vertices[i]));
+        path_->lineTo(frame_.screen.apply(vertices[i]));
     }
     if (chain.isClosed() && vertices.size() > 1) {
-        path_.lineTo(frame_.screen.apply(vertices.front()));
+        path_->lineTo(frame_.screen.apply(vertices.front()));
     }
-    path_.finish();
+    path_->finish();
 }
 
 void EntityPainter::visit(const AcDbSpline& spline) {
@@ -330,15 +320,7 @@ void EntityPainter::visit(const AcDbText& text) {
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
     }
-    path_.draw(painter_);
-    painter_.save();
-    painter_.setTransform(placed.toScreen, true);
-    painter_.setFont(looks_.textStyle(text.textStyle()).font);
-    painter_.setPen(color_);
-    for (const PlacedLine& line : placed.lines) {
-        painter_.drawText(line.origin, line.text);
-    }
-    painter_.restore();
+    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
 }
 
 void EntityPainter::visit(const AcDbMText& text) {
@@ -347,21 +329,13 @@ void EntityPainter::visit(const AcDbMText& text) {
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
     }
-    path_.draw(painter_);
-    painter_.save();
-    painter_.setTransform(placed.toScreen, true);
-    painter_.setFont(looks_.textStyle(text.textStyle()).font);
-    painter_.setPen(color_);
-    for (const PlacedLine& line : placed.lines) {
-        painter_.drawText(line.origin, line.text);
-    }
-    painter_.restore();
+    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
 }
 
 void EntityPainter::visit(const AcDbPoint& point) {
     useStrokeColor();
-    path_.moveTo(frame_.screen.apply(point.position()));
-    path_.finish();
+    path_->moveTo(frame_.screen.apply(point.position()));
+    path_->finish();
 }
 
 void EntityPainter::visit(const AcDbBlockReference& reference) {

@@ -6,18 +6,17 @@
 #include "host/core/ge/Matrix3d.h"
 #include "host/core/ge/Point3d.h"
 #include "host/gui/DrawingLooks.h"
+#include "host/gui/PaintList.h"
 #include "host/gui/PixelPath.h"
 #include "host/gui/ScreenTransform.h"
 
 #include <QColor>
-#include <QRectF>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
 
 class AcDbEntity;
-class QPainter;
 
 namespace ge {
 class Chain2d;
@@ -25,7 +24,7 @@ class Chain2d;
 
 namespace gui {
 
-// Paints entities with a QPainter, in pixels of a ScreenTransform: every entity class of the
+// Paints entities into a PaintList, in pixels of a ScreenTransform: every entity class of the
 // database, in its colour (a true colour, a palette index, ByLayer: its layer's, ByBlock: the
 // block reference's; at the top level ByBlock is white), hidden when it is invisible or its
 // layer is off or frozen (inside a block, entities on layer "0" take the reference's layer).
@@ -37,11 +36,11 @@ namespace gui {
 // when they are at least a pixel and a half wide. Block references show their block's entities
 // through their transform, nested to 16 levels. Kept-as-read entities have no geometry.
 //
-// Strokes of one colour are collected and drawn together; flush (or the destructor) draws
-// what is collected. The entities are open for read while they are painted; blocks and table
-// records are opened for read and closed again.
+// Strokes of one colour are collected together; flush (or the destructor) closes what is
+// collected for the list to play. The entities are open for read while they are painted; blocks
+// and table records are opened for read and closed again.
 //
-// Painters on several threads (each on its own device) share the entities. Given a shared
+// Painters on several threads (each into its own list) share the entities. Given a shared
 // mutex, a painter holds it while it opens anything and while it paints an entity that builds
 // its geometry on first use or reaches into the database (2D and 3D polylines, splines, texts,
 // block references); lines, lightweight polylines, arcs, circles, ellipses and points are read
@@ -50,8 +49,8 @@ class EntityPainter : public db::EntityVisitor {
 public:
     static constexpr int kMaxBlockDepth = 16;
 
-    EntityPainter(QPainter& painter, const ScreenTransform& screen, const QRectF& clip,
-                  DrawingLooks& looks, std::recursive_mutex* shared = nullptr);
+    EntityPainter(PaintList& list, const ScreenTransform& screen, DrawingLooks& looks,
+                  std::recursive_mutex* shared = nullptr);
     ~EntityPainter() override;
     EntityPainter(const EntityPainter&) = delete;
     EntityPainter& operator=(const EntityPainter&) = delete;
@@ -101,15 +100,13 @@ private:
     void strokeChain(const ge::Chain2d& chain);
     void fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths);
 
-    QPainter& painter_;
-    QRectF clip_;
+    PaintList& list_;
     DrawingLooks& looks_;
     std::recursive_mutex* shared_;
-    PixelPath path_;
+    PixelPath* path_ = nullptr; // the list's, for the strokes of the current colour
     Frame frame_;
-    QColor color_ = Qt::white;     // the current entity's
-    AcDbObjectId layer_;           // the current entity's layer as drawn
-    QColor pathColor_ = Qt::white; // what path_ collects
+    QColor color_ = Qt::white; // the current entity's
+    AcDbObjectId layer_;       // the current entity's layer as drawn
     std::vector<AcGePoint3d> scratch_;
     std::size_t painted_ = 0;
 };

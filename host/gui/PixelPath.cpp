@@ -1,7 +1,6 @@
 // Thinning and clipping of pixel polylines (Cohen-Sutherland codes, Liang-Barsky cuts).
 #include "host/gui/PixelPath.h"
 
-#include <QPainter>
 #include <cmath>
 
 namespace gui {
@@ -140,26 +139,6 @@ void PixelPath::addSegment(const QPointF& p) {
     if (codeB != 0) {
         runOpen_ = false;
     }
-}
-
-void PixelPath::draw(QPainter& painter) {
-    finish();
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
-        const std::size_t begin = starts_[i];
-        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : points_.size();
-        painter.drawPolyline(points_.data() + begin, static_cast<int>(end - begin));
-    }
-    if (!dots_.empty()) {
-        painter.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
-    }
-    clear();
-}
-
-void PixelPath::clear() {
-    points_.clear();
-    starts_.clear();
-    dots_.clear();
-    runOpen_ = false;
 }
 
 } // namespace gui

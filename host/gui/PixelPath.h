@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-class QPainter;
-
 namespace gui {
 
 // Collects the pixel points of polylines and keeps what shows:
@@ -21,7 +19,8 @@ namespace gui {
 //   stay out of the painter's fixed-point arithmetic).
 // A non-finite point ends the polyline and is skipped.
 //
-// Use: moveTo, lineTo..., then the next moveTo or finish; draw paints everything collected.
+// Use: moveTo, lineTo..., then the next moveTo or finish; points, starts and dots are what
+// is collected (gui::PaintList plays them).
 class PixelPath {
 public:
     // clip: the screen's rectangle, widened a little so that pens of a few pixels cut outside.
@@ -41,11 +40,7 @@ public:
     // Ends the current polyline.
     void finish();
 
-    // Draws the polylines with the painter's pen and the dots as points; then empties itself.
-    void draw(QPainter& painter);
-    void clear();
-    bool isEmpty() const { return points_.empty() && dots_.empty(); }
-
+    const QRectF& clip() const { return clip_; }
     const std::vector<QPointF>& points() const { return points_; }
     // Where each polyline begins in points(); a polyline runs to the next start.
     const std::vector<std::size_t>& starts() const { return starts_; }
