@@ -8,7 +8,8 @@ include(GoogleTest)
 
 # kzp_add_test(NAME SOURCES src... LIBS lib...)
 # The executable runs with the shared data folder and a scratch folder of its own in the
-# environment, so that no test writes outside the build tree.
+# environment, so that no test writes outside the build tree. The leak sanitizer's suppressions
+# (libraries' caches kept for the process's life) reach the programs the tests start too.
 function(kzp_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -18,7 +19,9 @@ function(kzp_add_test name)
     KZP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KZP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KZP_TEST_SCRATCH=${scratch};LC_ALL=C.UTF-8")
+  # The environment comes from a launcher: the discovered tests' ENVIRONMENT property keeps only
+  # its first variable in this CMake (its list is expanded once more on the way).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;KZP_TEST_SCRATCH=${scratch};LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
