@@ -42,6 +42,9 @@ public:
     // The history's lines, the pending prompt not included.
     QString history() const;
     QString prompt() const;
+    // Whether text was written after the last line break (a prompt, or a message that left
+    // its line open).
+    bool lineIsOpen() const { return !pending_.isEmpty(); }
     // Refreshes the prompt shown (after a prompt began or ended).
     void refreshPrompt();
 

@@ -27,8 +27,9 @@ std::u16string_view trimmed(std::u16string_view text) {
 
 } // namespace
 
-CommandRunner::CommandRunner(ap::Application& app, GuiInputSource& input, Print print)
-    : app_(app), input_(input), print_(std::move(print)) {}
+CommandRunner::CommandRunner(ap::Application& app, GuiInputSource& input, Print print,
+                             EndLine endLine)
+    : app_(app), input_(input), print_(std::move(print)), endLine_(std::move(endLine)) {}
 
 void CommandRunner::enter(std::u16string_view text) {
     if (ed::ScriptSource::isUiCommand(text)) {
@@ -56,14 +57,12 @@ void CommandRunner::enter(std::u16string_view text) {
     if (line.empty()) {
         return;
     }
-    print_(ap::concat({u"Command: ", line, u"\n"}));
-    execute(line);
+    runAtCommandPrompt(line);
 }
 
 void CommandRunner::run(std::u16string_view name) {
     if (!input_.isWaiting()) {
-        print_(ap::concat({u"Command: ", name, u"\n"}));
-        execute(name);
+        runAtCommandPrompt(name);
         return;
     }
     const AcEdCommand* command = app_.commands().lookupCmd(name);
@@ -78,10 +77,16 @@ void CommandRunner::run(std::u16string_view name) {
 }
 
 void CommandRunner::runTransparently(std::u16string_view echo, const std::function<void()>& job) {
-    print_(input_.isWaiting() ? ap::concat({echo, u"\n"})
-                              : ap::concat({u"Command: ", echo, u"\n"}));
+    if (input_.isWaiting()) {
+        print_(ap::concat({echo, u"\n"}));
+        job();
+        reprompt();
+        return;
+    }
+    endLine_();
+    print_(ap::concat({u"Command: ", echo, u"\n"}));
     job();
-    reprompt();
+    endLine_();
 }
 
 void CommandRunner::runWhenIdle(const std::u16string& name) {
@@ -93,9 +98,15 @@ void CommandRunner::runWhenIdle(const std::u16string& name) {
             runWhenIdle(name);
             return;
         }
-        print_(ap::concat({u"Command: ", name, u"\n"}));
-        execute(name);
+        runAtCommandPrompt(name);
     });
+}
+
+void CommandRunner::runAtCommandPrompt(std::u16string_view name) {
+    endLine_();
+    print_(ap::concat({u"Command: ", name, u"\n"}));
+    execute(name);
+    endLine_();
 }
 
 void CommandRunner::execute(std::u16string_view typed) {
@@ -120,7 +131,8 @@ void CommandRunner::reprompt() {
         while (!prompt.empty() && prompt.front() == u'\n') {
             prompt.remove_prefix(1);
         }
-        print_(ap::concat({u"\n", prompt}));
+        endLine_();
+        print_(prompt);
     }
 }
 

@@ -9,15 +9,22 @@ namespace gui {
 
 DocumentTabs::DocumentTabs(AcApDocManager& documents, QTabBar& tabs,
                            std::function<void()> currentChanged,
-                           std::function<void()> drawingMayHaveChanged)
+                           std::function<void()> drawingMayHaveChanged,
+                           std::function<void(AcApDocument*)> closeRequested)
     : documents_(documents), tabs_(tabs), currentChanged_(std::move(currentChanged)),
-      drawingMayHaveChanged_(std::move(drawingMayHaveChanged)) {
+      drawingMayHaveChanged_(std::move(drawingMayHaveChanged)),
+      closeRequested_(std::move(closeRequested)) {
     for (AcApDocument* doc : documents_.documents()) {
         addTab(doc);
     }
     select(documents_.curDocument());
     QObject::connect(&tabs_, &QTabBar::currentChanged, &tabs_,
                      [this](int index) { tabSelected(index); });
+    QObject::connect(&tabs_, &QTabBar::tabCloseRequested, &tabs_, [this](int index) {
+        if (AcApDocument* doc = document(index)) {
+            closeRequested_(doc);
+        }
+    });
     documents_.addReactor(this);
 }
 
@@ -39,12 +46,18 @@ void DocumentTabs::addTab(AcApDocument* doc) {
     if (indexOf(doc) >= 0) {
         return;
     }
-    const QString path = QString::fromStdU16String(doc->fileName());
     following_ = true;
     order_.push_back(doc);
-    const int index = tabs_.addTab(QFileInfo(path).fileName());
-    tabs_.setTabToolTip(index, path);
+    name(tabs_.addTab(QString()), doc);
     following_ = false;
+}
+
+void DocumentTabs::name(int index, const AcApDocument* doc) {
+    const QString path = QString::fromStdU16String(doc->fileName());
+    if (tabs_.tabToolTip(index) != path) {
+        tabs_.setTabText(index, QFileInfo(path).fileName());
+        tabs_.setTabToolTip(index, path);
+    }
 }
 
 void DocumentTabs::select(const AcApDocument* doc) {
@@ -90,10 +103,14 @@ void DocumentTabs::documentActivated(AcApDocument* doc) {
     currentChanged_();
 }
 
-void DocumentTabs::documentLockModeChanged(AcApDocument* /*doc*/, AcAp::DocLockMode /*previous*/,
+void DocumentTabs::documentLockModeChanged(AcApDocument* doc, AcAp::DocLockMode /*previous*/,
                                            AcAp::DocLockMode /*current*/,
                                            AcAp::DocLockMode /*strongest*/,
                                            const ACHAR* /*command*/) {
+    const int index = indexOf(doc);
+    if (index >= 0) {
+        name(index, doc);
+    }
     drawingMayHaveChanged_();
 }
 

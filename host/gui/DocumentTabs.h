@@ -14,7 +14,9 @@ namespace gui {
 // A reactor of the document manager: a tab (named by the drawing's file name) for each
 // document, in the order they were opened, with the current document's tab selected.
 // Selecting a tab activates its document (so the reactors hear documentActivated); a document
-// that cannot be activated now (during another document event) keeps the current tab.
+// that cannot be activated now (during another document event) keeps the current tab. A tab's
+// close button asks closeRequested to close its document; the tab goes when the document does.
+// A tab takes its document's new name when the document's lock changes (a save runs under one).
 //
 // currentChanged runs when another document became current or the current one closed (the
 // view shows the new current drawing);
@@ -24,7 +26,8 @@ namespace gui {
 class DocumentTabs : public AcApDocManagerReactor {
 public:
     DocumentTabs(AcApDocManager& documents, QTabBar& tabs, std::function<void()> currentChanged,
-                 std::function<void()> drawingMayHaveChanged);
+                 std::function<void()> drawingMayHaveChanged,
+                 std::function<void(AcApDocument*)> closeRequested);
     ~DocumentTabs() override;
     DocumentTabs(const DocumentTabs&) = delete;
     DocumentTabs& operator=(const DocumentTabs&) = delete;
@@ -43,6 +46,7 @@ public:
 private:
     int indexOf(const AcApDocument* doc) const;
     void addTab(AcApDocument* doc);
+    void name(int index, const AcApDocument* doc);
     void select(const AcApDocument* doc);
     void tabSelected(int index);
 
@@ -50,6 +54,7 @@ private:
     QTabBar& tabs_;
     std::function<void()> currentChanged_;
     std::function<void()> drawingMayHaveChanged_;
+    std::function<void(AcApDocument*)> closeRequested_;
     std::vector<AcApDocument*> order_; // the document of each tab
     bool following_ = false;           // the tabs follow the manager, not the user
 };

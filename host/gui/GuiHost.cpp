@@ -49,7 +49,12 @@ GuiHost::GuiHost(ap::Application& app, const GuiOptions& options)
       input_(std::make_unique<GuiInputSource>(
           window_->view(), [this](std::u16string_view text) { app_.print(text); })),
       runner_(std::make_unique<CommandRunner>(
-          app_, *input_, [this](std::u16string_view text) { app_.print(text); })),
+          app_, *input_, [this](std::u16string_view text) { app_.print(text); },
+          [this] {
+              if (window_->commandLine().lineIsOpen()) {
+                  app_.print(u"\n");
+              }
+          })),
       qtDialogs_(window_.get()) {
     installChineseFontFallback();
     editor_.setContext(screenContext_.get());
@@ -62,7 +67,8 @@ GuiHost::GuiHost(ap::Application& app, const GuiOptions& options)
             window_->view().syncScreenSize();
             window_->view().invalidateDrawing();
         },
-        [this] { window_->view().invalidateDrawing(); });
+        [this] { window_->view().invalidateDrawing(); },
+        [this](AcApDocument* doc) { closeDrawing(app_.documents(), *doc); });
     connectWidgets();
     installMenuActions();
     if (options.qtDialogs) {

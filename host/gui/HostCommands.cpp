@@ -162,11 +162,7 @@ void closeCommand() {
     if (doc == nullptr) {
         return;
     }
-    const Acad::ErrorStatus status = gui->application().documents().closeDocument(doc);
-    if (status != Acad::eOk) {
-        print(ap::concat({u"\nCLOSE: the drawing cannot be closed now (",
-                          ap::utf16(acadErrorStatusText(status)), u").\n"}));
-    }
+    closeDrawing(gui->application().documents(), *doc);
 }
 
 void saveAs(AcApDocument& doc) {
@@ -236,6 +232,15 @@ constexpr std::array<HostCommand, 9> kCommands = {{
 }};
 
 } // namespace
+
+bool closeDrawing(AcApDocManager& documents, AcApDocument& doc) {
+    const Acad::ErrorStatus status = documents.closeDocument(&doc);
+    if (status != Acad::eOk) {
+        print(ap::concat({u"\nCLOSE: the drawing cannot be closed now (",
+                          ap::utf16(acadErrorStatusText(status)), u").\n"}));
+    }
+    return status == Acad::eOk;
+}
 
 Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
     for (const HostCommand& command : kCommands) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class AcApDocManager;
+class AcApDocument;
 class AcEdCommandStack;
 
 namespace gui {
@@ -39,6 +41,10 @@ struct PictureRequest {
 // whole number from 1 to 16384, a width without a height, other words).
 std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
                                                   std::u16string& reason);
+
+// Closes doc without saving, as CLOSE does; false, with the reason printed, when it cannot be
+// closed now (a command is working in it).
+bool closeDrawing(AcApDocManager& documents, AcApDocument& doc);
 
 // The prompts of ZOOM Window and of PAN, for the menus as for the commands: false when a pick
 // was cancelled or the view could not be changed.

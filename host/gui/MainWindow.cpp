@@ -25,6 +25,7 @@ MainWindow::MainWindow(ed::EditorContext& drawing, QWidget* parent)
     view_ = new DrawingView(drawing, centre);
     tabs_->setDocumentMode(true);
     tabs_->setExpanding(false);
+    tabs_->setTabsClosable(true);
     tabs_->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
