@@ -130,7 +130,7 @@ TEST_F(CommandLineTest, EscapeCancelsTheWaitingPromptAndDropsWhatWasTyped) {
         EXPECT_EQ(status, RTCAN) << command;
         EXPECT_EQ(utf8(typedBeforeEscape), "12") << command;
         EXPECT_TRUE(commandLine().input().text().isEmpty()) << command;
-        EXPECT_EQ(historyLines().last().toStdString().find("*Cancel*") != std::string::npos, true)
+        EXPECT_TRUE(historyLines().last().endsWith(QStringLiteral("*Cancel*")))
             << command << ": " << utf8(commandLine().history());
         EXPECT_EQ(utf8(commandLine().prompt()), "Command:") << command;
     }
@@ -169,7 +169,7 @@ TEST_F(CommandLineTest, AnUnknownCommandIsReported) {
     const QStringList expected = {"Command: NOSUCH", "Unknown command \"NOSUCH\"."};
     EXPECT_EQ(lastLines(expected), expected);
     EXPECT_EQ(utf8(commandLine().prompt()), "Command:");
-    // Blanks around a name are not part of it; an empty line does nothing.
+    // An empty line at the command prompt does nothing.
     const qsizetype lines = historyLines().size();
     pressKey(Qt::Key_Return);
     EXPECT_EQ(historyLines().size(), lines);
