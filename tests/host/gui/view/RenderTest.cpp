@@ -1,9 +1,17 @@
 // What the rendered drawing shows of layers and colours, read from the image's pixels: layers
 // that are off or frozen hide their entities, ByLayer takes the layer's colour, an entity's own
-// colour wins, and so does the drawing order where strokes cross.
+// colour wins, and so does the drawing order where strokes cross. A render cut into bands of
+// rows and shares of entities paints what one pass over the screen paints.
 #include "ViewFixture.h"
+#include "host/core/db/SpatialIndex.h"
 #include "host/gui/AciPalette.h"
+#include "host/gui/DrawingLooks.h"
 #include "host/gui/DrawingRenderer.h"
+#include "host/gui/EntityPainter.h"
+#include "host/gui/PaintList.h"
+
+#include <QPainter>
+#include <cmath>
 
 namespace gui::test {
 namespace {
@@ -86,6 +94,179 @@ TEST_F(RenderTest, LaterEntitiesArePaintedOverEarlierOnes) {
     EXPECT_EQ(image.pixel(rounded(pixelOf({0, 0, 0}))), aci(5));
     EXPECT_EQ(image.pixel(rounded(pixelOf({50, 0, 0}))), aci(1));
     EXPECT_EQ(image.pixel(rounded(pixelOf({0, 10, 0}))), aci(1));
+}
+
+// A screen tall enough for eight bands of rows.
+constexpr int kTallWidth = 320;
+constexpr int kTallHeight = 512;
+// Enough entities for the render to share them between threads.
+constexpr int kManyEntities = 600;
+
+class BandedRenderTest : public RenderTest {
+protected:
+    // The plan view of kTallWidth x kTallHeight units about the origin, a unit a pixel.
+    ed::Viewport tallView() {
+        ed::Viewport view = viewport();
+        view.screenWidth = kTallWidth;
+        view.screenHeight = kTallHeight;
+        view.fitWindow(AcGePoint2d(0, 0), kTallWidth, kTallHeight);
+        return view;
+    }
+
+    QImage banded(const ed::Viewport& view, RenderCounts* counts = nullptr) {
+        QImage image(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
+        const RenderCounts made = renderDrawing(image, database(), view);
+        if (counts != nullptr) {
+            *counts = made;
+        }
+        return image;
+    }
+
+    // Every entity painted into one list, played once over the whole screen.
+    QImage inOnePass(const ed::Viewport& view) {
+        QImage image(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
+        image.fill(kModelBackground);
+        QPainter painter(&image);
+        DrawingLooks looks(database());
+        PaintList list(QRectF(-4, -4, view.screenWidth + 8, view.screenHeight + 8));
+        EntityPainter entities(list, ScreenTransform(view), looks);
+        std::vector<AcDbObjectId> ids;
+        database().spatialIndex().query(database().spatialIndex().bounds(), ids);
+        for (const AcDbObjectId id : ids) {
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+                entities.paint(*entity);
+                entity->close();
+            }
+        }
+        entities.flush();
+        list.play(painter, QRectF(image.rect()), nullptr);
+        return image;
+    }
+
+    // A polyline of many vertices less than a pixel apart, swinging across the bands.
+    void wavyPolyline(double x0, int colorIndex) {
+        auto* polyline = new AcDbPolyline();
+        for (unsigned i = 0; i < 2000; ++i) {
+            const double y = -250.0 + i * 0.25;
+            polyline->addVertexAt(i, AcGePoint2d(x0 + 30.0 * std::sin(y / 20.0), y));
+        }
+        polyline->setColorIndex(static_cast<Adesk::UInt16>(colorIndex));
+        append(polyline);
+    }
+
+    static int differingPixels(const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    // The pixels of a whose colour b has neither there nor in a pixel next to it: what a
+    // stroke moved by a pixel (the painter rounds a cut line afresh) does not give.
+    static int unmatchedPixels(const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                bool matched = false;
+                for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                    for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                        const QPoint q(x + dx, y + dy);
+                        matched = b.valid(q) && b.pixel(q) == a.pixel(x, y);
+                    }
+                }
+                count += matched ? 0 : 1;
+            }
+        }
+        return count;
+    }
+
+    static int drawnPixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) != kModelBackground.rgb() ? 1 : 0;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
+    // Steep and shallow lines through every seam, sub-pixel polylines, a circle, a wide
+    // polyline, a text within a band, and dots enough for several shares of entities.
+    for (int i = 0; i < 50; ++i) {
+        line({-150.0 + i * 6.0, -256, 0}, {-113.0 + i * 6.0, 256, 0}, {}, 1 + i % 6);
+        line({-160, -250.0 + i * 10.0, 0}, {160, -245.0 + i * 10.0, 0}, {}, 1 + i % 3);
+    }
+    for (int i = 0; i < kManyEntities; ++i) {
+        const double at = -150.0 + i * 0.5;
+        line({at, at, 0}, {at, at, 0}, {}, 4);
+    }
+    wavyPolyline(-60, 2);
+    wavyPolyline(60, 5);
+    append(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 200.0));
+    auto* wide = new AcDbPolyline(); // a band of 9 pixels, filled
+    wide->addVertexAt(0, AcGePoint2d(-100, -200));
+    wide->addVertexAt(1, AcGePoint2d(100, 200));
+    wide->setConstantWidth(9.0);
+    append(wide);
+    append(new AcDbText(AcGePoint3d(-120, 85, 0), u"BANDS", AcDbObjectId::kNull, 30.0));
+
+    const ed::Viewport view = tallView();
+    const QImage once = inOnePass(view);
+    const QImage cut = banded(view);
+    const int drawn = drawnPixels(once);
+    EXPECT_GT(drawn, kTallWidth * kTallHeight / 4) << "the drawing shows little";
+    // The painter clips a stroke at the band's edge and rounds the rest of it from there, so
+    // a few pixels of a long line move by one (and where strokes cross or lie under the text's
+    // soft edges, a moved pixel may leave a colour of its own). A stroke lost, moved further or
+    // painted out of order would leave hundreds.
+    EXPECT_LT(differingPixels(once, cut), drawn / 50);
+    EXPECT_LE(unmatchedPixels(once, cut), 16);
+    EXPECT_LE(unmatchedPixels(cut, once), 16);
+}
+
+TEST_F(BandedRenderTest, EachEntityCountsOnceThoughItCrossesEveryBand) {
+    const AcDbObjectId off = addLayer(u"off", 3, true, false);
+    for (int i = 0; i < kManyEntities; ++i) {
+        const double x = -150.0 + i * 0.5;
+        line({x, -250, 0}, {x, 250, 0}, i % 10 == 0 ? off : AcDbObjectId{});
+    }
+    RenderCounts counts;
+    banded(tallView(), &counts);
+    EXPECT_EQ(counts.candidates, static_cast<std::size_t>(kManyEntities));
+    EXPECT_EQ(counts.painted, static_cast<std::size_t>(kManyEntities - kManyEntities / 10));
+}
+
+TEST_F(BandedRenderTest, TheLastShareIsPaintedOverTheFirst) {
+    const struct {
+        const char* what;
+        double y;  // of the first entity, a horizontal line
+        double x;  // of the last, a vertical line through it
+        int first; // their colours
+        int last;
+    } cases[] = {{"red, then blue over it", 10, 0, 1, 5},
+                 {"blue, then red over it", -100, 80, 5, 1}};
+    for (const auto& c : cases) {
+        line({-150, c.y, 0}, {150, c.y, 0}, {}, c.first);
+    }
+    for (int i = 0; i < kManyEntities; ++i) {
+        line({-150.0 + i * 0.5, -200, 0}, {-150.0 + i * 0.5, -200, 0}, {}, 3);
+    }
+    for (const auto& c : cases) {
+        line({c.x, -250, 0}, {c.x, 250, 0}, {}, c.last);
+    }
+    const ed::Viewport view = tallView();
+    const QImage image = banded(view);
+    for (const auto& c : cases) {
+        const QPoint crossing = rounded(toQt(view.toPixel(AcGePoint3d(c.x, c.y, 0))));
+        EXPECT_EQ(image.pixel(crossing), aci(c.last)) << c.what;
+        EXPECT_EQ(image.pixel(crossing + QPoint(20, 0)), aci(c.first)) << c.what;
+    }
 }
 
 } // namespace
