@@ -27,9 +27,10 @@ namespace {
 // Strokes may reach this far past the screen's edge and still show (pens, text estimates).
 constexpr double kMarginPixels = 4.0;
 // The threads that thin the entities (each a share of them, in drawing order) and then paint
-// the bands of rows. Thinner bands would cost the painter more in pieces of strokes met twice
-// than their threads save. The shares and bands follow from the drawing and the screen alone,
-// not from the processors, so that a view renders to the same pixels everywhere.
+// the bands of rows. A smaller share is not worth a thread; thinner bands would cost the
+// painter more in pieces of strokes met twice than their threads save. The shares and bands
+// follow from the drawing and the screen alone, not from the processors, so that a view
+// renders to the same pixels everywhere.
 constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
 constexpr std::size_t kLeastShare = 256;

@@ -30,6 +30,8 @@ struct RenderCounts {
 //
 // A few threads share the work: each thins a share of the entities (in drawing order) into a
 // gui::PaintList, then each paints a band of rows of the image from all the lists in order.
+// The entities are opened and closed on the calling thread. A long line cut at a band's edge
+// may have a pixel here and there one off from where one pass over the screen puts it.
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
