@@ -35,7 +35,7 @@ constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
 constexpr std::size_t kLeastShare = 256;
 
-// The rows of the image that the bands write: the image's memory, shared by the threads.
+// The image's memory, which the bands' threads write, each its own rows.
 struct Target {
     uchar* bits = nullptr; // the first row; the others follow bytesPerLine apart
     qsizetype bytesPerLine = 0;
@@ -105,17 +105,20 @@ void paintShare(Share& share, const ed::Viewport& view, std::recursive_mutex& sh
     share.painted = entities.painted();
 }
 
-// Rows [top, top + rows) of the target: the background, then every share's list in order.
+// Rows [top, top + rows) of the target: the background, then every share's list in order. The
+// painter works on the whole target, clipped to the rows: Qt cuts a line at the device's edges
+// and steps it from there, so a device of the band's rows alone would round the lines that
+// cross its edges differently from one pass over the screen. The clip keeps each thread to its
+// rows (and lets Qt write the pixels of thin lines directly).
 void paintBand(int top, int rows, const Target& target, const std::deque<Share>& shares,
                std::recursive_mutex& shared) {
-    QImage band(target.bits + top * target.bytesPerLine, target.width, rows, target.bytesPerLine,
-                target.format);
-    QPainter painter(&band);
-    painter.translate(0, -top);
-    const QRectF screenRows(0, top, target.width, rows);
-    painter.fillRect(screenRows, kModelBackground);
+    QImage screen(target.bits, target.width, target.height, target.bytesPerLine, target.format);
+    QPainter painter(&screen);
+    const QRect band(0, top, target.width, rows);
+    painter.setClipRect(band);
+    painter.fillRect(band, kModelBackground);
     for (const Share& share : shares) {
-        share.list.play(painter, screenRows, &shared);
+        share.list.play(painter, band, &shared);
     }
 }
 

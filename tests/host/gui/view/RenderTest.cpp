@@ -166,7 +166,7 @@ protected:
     }
 
     // The pixels of a whose colour b has neither there nor in a pixel next to it: what a
-    // stroke moved by a pixel (the painter rounds a cut line afresh) does not give.
+    // stroke moved by a pixel does not give.
     static int unmatchedPixels(const QImage& a, const QImage& b) {
         int count = 0;
         for (int y = 0; y < a.height(); ++y) {
@@ -221,13 +221,13 @@ TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
     const QImage cut = banded(view);
     const int drawn = drawnPixels(once);
     EXPECT_GT(drawn, kTallWidth * kTallHeight / 4) << "the drawing shows little";
-    // The painter clips a stroke at the band's edge and rounds the rest of it from there, so
-    // a few pixels of a long line move by one (and where strokes cross or lie under the text's
-    // soft edges, a moved pixel may leave a colour of its own). A stroke lost, moved further or
-    // painted out of order would leave hundreds.
-    EXPECT_LT(differingPixels(once, cut), drawn / 50);
-    EXPECT_LE(unmatchedPixels(once, cut), 16);
-    EXPECT_LE(unmatchedPixels(cut, once), 16);
+    // The bands paint the screen's lines as one pass does; only where a long run of points is
+    // drawn in pieces (the parts that meet a band) may the painter round a joint differently,
+    // moving a pixel by one. A stroke lost, moved further or painted out of order would leave
+    // hundreds of pixels, and of colours that no neighbour has.
+    EXPECT_LE(differingPixels(once, cut), drawn / 1000);
+    EXPECT_EQ(unmatchedPixels(once, cut), 0);
+    EXPECT_EQ(unmatchedPixels(cut, once), 0);
 }
 
 TEST_F(BandedRenderTest, EachEntityCountsOnceThoughItCrossesEveryBand) {
