@@ -24,8 +24,7 @@ const ed::InputRequest* GuiInputSource::waitingRequest() const {
 
 bool GuiInputSource::spaceEndsInput() const {
     const ed::InputRequest* request = waitingRequest();
-    return request == nullptr || request->kind != ed::RequestKind::text ||
-           !request->keywords.empty();
+    return request == nullptr || !request->acceptsBlanks;
 }
 
 ed::InputEvent GuiInputSource::next(const ed::InputRequest& request) {

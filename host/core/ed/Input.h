@@ -73,6 +73,9 @@ struct InputRequest {
     std::span<const std::u16string> keywords;
     // Whether Enter is an answer (acedInitGet's RSG_NONULL forbids it).
     bool acceptsEnter = true;
+    // Whether a text answer may hold blanks (acedGetString's allowSpaces); otherwise Space ends
+    // it, as Enter does.
+    bool acceptsBlanks = false;
 };
 
 // Where the user's answers come from: the drawing view and command line of the GUI, a script,

@@ -72,6 +72,7 @@ int acedGetString(int allowSpaces, std::u16string_view prompt, std::u16string& r
     ed::InputRequest request;
     request.kind = ed::RequestKind::text;
     request.prompt = prompt;
+    request.acceptsBlanks = allowSpaces != 0;
     editor->print(prompt);
     const ed::InputEvent event = editor->ask(request);
     if (const auto* typed = std::get_if<ed::TextTyped>(&event)) {

@@ -23,6 +23,10 @@ protected:
             textAnswer_ = {};
             textAnswer_.status = acedGetString(1, u"\nTitle: ", textAnswer_.text);
         });
+        addCommand(u"ASKNAME", ACRX_CMD_MODAL, [this] {
+            textAnswer_ = {};
+            textAnswer_.status = acedGetString(0, u"\nName: ", textAnswer_.text);
+        });
         addCommand(u"TELL", ACRX_CMD_TRANSPARENT, [this] {
             ++told_;
             acutPrintf(u"\nTold while waiting.\n");
@@ -93,6 +97,8 @@ TEST_F(CommandLineTest, EnterAndSpaceEndAnAnswerButSpaceStaysInsideAStringWithBl
         {"ASKWORD", "l", Qt::Key_Space, RTNORM, u"Left"},
         {"ASKLINE", "two words", Qt::Key_Return, RTNORM, u"two words"},
         {"ASKLINE", "", Qt::Key_Return, RTNORM, u""},
+        {"ASKNAME", "one", Qt::Key_Space, RTNORM, u"one"},
+        {"ASKNAME", "one", Qt::Key_Return, RTNORM, u"one"},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.command) + " \"" + utf8(c.typed) + "\" + " +

@@ -29,7 +29,7 @@ constexpr int kStepTimeoutMilliseconds = 5000;
 constexpr int kPollMilliseconds = 2;
 
 // The commands' bodies: the command stack takes plain functions, one per slot.
-constexpr std::size_t kCommandSlots = 6;
+constexpr std::size_t kCommandSlots = 8;
 std::array<std::function<void()>, kCommandSlots>& commandBodies() {
     static std::array<std::function<void()>, kCommandSlots> bodies;
     return bodies;
@@ -41,7 +41,8 @@ void runSlot() {
     }
 }
 constexpr std::array<AcRxFunctionPtr, kCommandSlots> kSlotFunctions = {
-    &runSlot<0>, &runSlot<1>, &runSlot<2>, &runSlot<3>, &runSlot<4>, &runSlot<5>};
+    &runSlot<0>, &runSlot<1>, &runSlot<2>, &runSlot<3>,
+    &runSlot<4>, &runSlot<5>, &runSlot<6>, &runSlot<7>};
 
 resbuf variable(std::u16string_view name) {
     resbuf value;
