@@ -155,6 +155,37 @@ protected:
         append(polyline);
     }
 
+    // A block of two crossing lines, 200 units high, in the colour of their reference.
+    AcDbObjectId crossBlock() {
+        AcApDocument* doc = app_.documents().curDocument();
+        EXPECT_EQ(app_.documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
+        AcDbObjectId id;
+        AcDbBlockTable* table = nullptr;
+        if (database().getSymbolTable(table, AcDb::kForWrite) == Acad::eOk) {
+            auto* block = new AcDbBlockTableRecord();
+            block->setName(u"CROSS");
+            if (table->add(id, block) == Acad::eOk) {
+                for (const double x : {-20.0, 20.0}) {
+                    AcDbObjectId line;
+                    auto* stroke = new AcDbLine(AcGePoint3d(x, -100, 0), AcGePoint3d(-x, 100, 0));
+                    stroke->setColorIndex(0); // ByBlock
+                    if (block->appendAcDbEntity(line, stroke) == Acad::eOk) {
+                        stroke->close();
+                    } else {
+                        delete stroke;
+                    }
+                }
+                block->close();
+            } else {
+                delete block;
+            }
+            table->close();
+        }
+        app_.documents().unlockDocument(doc);
+        EXPECT_FALSE(id.isNull());
+        return id;
+    }
+
     static int differingPixels(const QImage& a, const QImage& b) {
         int count = 0;
         for (int y = 0; y < a.height(); ++y) {
@@ -197,7 +228,7 @@ protected:
 
 TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
     // Steep and shallow lines through every seam, sub-pixel polylines, a circle, a wide
-    // polyline, a text within a band, and dots enough for several shares of entities.
+    // polyline, a text, block references, and dots enough for several shares of entities.
     for (int i = 0; i < 50; ++i) {
         line({-150.0 + i * 6.0, -256, 0}, {-113.0 + i * 6.0, 256, 0}, {}, 1 + i % 6);
         line({-160, -250.0 + i * 10.0, 0}, {160, -245.0 + i * 10.0, 0}, {}, 1 + i % 3);
@@ -215,6 +246,12 @@ TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
     wide->setConstantWidth(9.0);
     append(wide);
     append(new AcDbText(AcGePoint3d(-120, 85, 0), u"BANDS", AcDbObjectId::kNull, 30.0));
+    const AcDbObjectId cross = crossBlock();
+    for (const double x : {-100.0, 0.0, 100.0}) {
+        auto* reference = new AcDbBlockReference(AcGePoint3d(x, x, 0), cross);
+        reference->setColorIndex(6);
+        append(reference);
+    }
 
     const ed::Viewport view = tallView();
     const QImage once = inOnePass(view);
@@ -228,6 +265,10 @@ TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
     EXPECT_LE(differingPixels(once, cut), drawn / 1000);
     EXPECT_EQ(unmatchedPixels(once, cut), 0);
     EXPECT_EQ(unmatchedPixels(cut, once), 0);
+    for (const double x : {-100.0, 0.0, 100.0}) {
+        const QPoint crossing = rounded(toQt(view.toPixel(AcGePoint3d(x, x, 0))));
+        EXPECT_EQ(cut.pixel(crossing), aci(6)) << "the block reference at " << x;
+    }
 }
 
 TEST_F(BandedRenderTest, EachEntityCountsOnceThoughItCrossesEveryBand) {
