@@ -148,6 +148,13 @@ bool EntityParser::parse(const Tag& start, StagedEntity& out) {
         skipRecord(reader_);
         return false;
     }
+    // Kept as an entity, a block's start or end would be written where a reader takes it for
+    // the frame of a block.
+    if (name == "BLOCK" || name == "ENDBLK") {
+        reader_.warn(start.line, ascii(name) + u" among entities is dropped");
+        skipRecord(reader_);
+        return false;
+    }
     std::unique_ptr<AcDbEntity> entity;
     bool typed = true;
     if (name == "LINE") {
