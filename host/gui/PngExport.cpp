@@ -41,8 +41,10 @@ std::optional<ed::Viewport> pictureView(AcDbDatabase& database, const ed::Viewpo
         maxX = std::max(maxX, display.x);
         maxY = std::max(maxY, display.y);
     }
-    if (!view.fitWindow(AcGePoint2d((minX + maxX) / 2, (minY + maxY) / 2), maxX - minX,
-                        maxY - minY)) {
+    // A thin border, so that what lies on the extents' edge is not painted on the picture's.
+    const double grown = 1 + 2 * kPictureBorder;
+    if (!view.fitWindow(AcGePoint2d((minX + maxX) / 2, (minY + maxY) / 2), (maxX - minX) * grown,
+                        (maxY - minY) * grown)) {
         return std::nullopt;
     }
     return view;

@@ -13,11 +13,14 @@ namespace gui {
 
 // The largest picture side, in pixels.
 inline constexpr int kLargestPictureSide = 16384;
+// The border around a picture of the extents, as a share of the extents' side that binds.
+inline constexpr double kPictureBorder = 0.02;
 
 // The view of a picture width x height pixels: what `shown` shows (at least its width and
 // height about its centre, as acedSetCurrentView fits them), or, with extents, the whole
-// drawing (the extents of model space, recomputed, seen along the view's direction). None
-// for a size outside 1..kLargestPictureSide, or extents of a drawing without geometry.
+// drawing (the extents of model space, recomputed, seen along the view's direction) within a
+// border of kPictureBorder. None for a size outside 1..kLargestPictureSide, or extents of a
+// drawing without geometry.
 std::optional<ed::Viewport> pictureView(AcDbDatabase& database, const ed::Viewport& shown,
                                         int width, int height, bool extents);
 

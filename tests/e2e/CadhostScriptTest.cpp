@@ -16,7 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -165,6 +167,48 @@ TEST_F(CadhostTest, RunsAModuleCommandOnATerrainDrawingAndSavesIt) {
     const Outcome audit =
         runProgram({"/usr/bin/python3", kAudit.string(), saved.string()}, folder_ / "audit.txt");
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
+}
+
+// The width and height of a PNG file, from its header (IHDR); none when it is not one.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
+    const std::string bytes = readAll(file);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        return std::nullopt;
+    }
+    const auto big = [&bytes](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        }
+        return value;
+    };
+    return std::pair(big(16), big(20));
+}
+
+TEST_F(CadhostTest, WritesTheViewAndTheExtentsAsPictures) {
+    const fs::path view = folder_ / "view.png";
+    const fs::path extents = folder_ / "with blanks" / "extents.png";
+    fs::create_directories(extents.parent_path());
+    const Outcome run =
+        cadhost("ZOOM E\nPNGOUT\n" + view.string() + "\nPNGOUT\n\"" + extents.string() +
+                    "\" 400 300 E\nPNGOUT\n" + view.string() + " 0 300\nPNGOUT\n\"" +
+                    (folder_ / "missing" / "x.png").string() + "\"\n",
+                {kVolcano.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& expected :
+         {"PNGOUT: wrote \"" + extents.string() + "\", 400 x 300 pixels.",
+          std::string("PNGOUT: the width and height are whole numbers of pixels from 1 to 16384."),
+          std::string("x.png\" cannot be written")}) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
+                                                                << run.output;
+    }
+    EXPECT_EQ(pngSize(extents), std::pair(400, 300));
+    // Without a size, the picture is as large as the view, which a headless host sizes itself.
+    const std::optional<std::pair<int, int>> viewSize = pngSize(view);
+    ASSERT_TRUE(viewSize);
+    EXPECT_GT(viewSize->first, 0);
+    EXPECT_GT(viewSize->second, 0);
 }
 
 TEST_F(CadhostTest, LoadsTheModulesTheRegistryNamesForItsRelease) {

@@ -1,6 +1,7 @@
 // A module that offers the plug-in's acquisition and profile drawing as two commands, so that a
-// cadhost script can take one section from the pick to the saved drawing. The drawing settings
-// are set as the drawing tab would leave them: all base rows on, the frame range computed.
+// cadhost script can take one section from the pick to the saved drawing (the demo and the
+// end-to-end test run it). The drawing settings are set as the drawing tab would leave them:
+// all base rows on, the frame range computed.
 #include "host/api/arx.h"
 #include "host/api/ed.h"
 #include "plugin/frame/DocData.h"
@@ -42,16 +43,16 @@ void profileCommand() {
 }
 
 const AcRxArxAppCommandEntry kCommands[] = {
-    {u"KZPE2E", u"_KZPSECTION", u"kzpsection", ACRX_CMD_MODAL, &sectionCommand},
-    {u"KZPE2E", u"_KZPPROFILE", u"kzpprofile", ACRX_CMD_MODAL, &profileCommand},
+    {u"KZPSAMPLE", u"_KZPSECTION", u"kzpsection", ACRX_CMD_MODAL, &sectionCommand},
+    {u"KZPSAMPLE", u"_KZPPROFILE", u"kzpprofile", ACRX_CMD_MODAL, &profileCommand},
 };
 
-class ProfileModuleApp : public AcRxArxApp {
+class SectionModuleApp : public AcRxArxApp {
 public:
-    ProfileModuleApp() : AcRxArxApp(kCommands) {}
+    SectionModuleApp() : AcRxArxApp(kCommands) {}
 };
 
-ProfileModuleApp theApp;
+SectionModuleApp theApp;
 
 } // namespace
 
