@@ -21,20 +21,6 @@ void turnWheel(QWidget& widget, const QPointF& pixel, int angle) {
     QCoreApplication::sendEvent(&widget, &event);
 }
 
-// The extreme columns and rows of the pixels that differ from the background.
-QRect drawnBounds(const QImage& image) {
-    const QRgb background = image.pixel(0, 0);
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background) {
-                bounds |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return bounds;
-}
-
 // Whether a pixel next to p (or p) differs from the background: a line rasterised through a
 // point may pass a pixel beside it.
 bool litNear(const QImage& image, const QPoint& p, QRgb background) {

@@ -14,20 +14,6 @@ namespace {
 
 using PictureTest = ViewTest;
 
-// The extreme columns and rows of the pixels that differ from the background.
-QRect drawnBounds(const QImage& image) {
-    const QRgb background = image.pixel(0, 0);
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background) {
-                bounds |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return bounds;
-}
-
 TEST(PictureRequestTest, TheAnswerNamesAFileThenASizeThenTheExtents) {
     const struct {
         std::u16string_view answer;

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ struct ViewTestSize {
     static constexpr int width = 320;
     static constexpr int height = 240;
 };
+
+// The extreme columns and rows of an image's pixels that differ from its top left pixel, the
+// background.
+QRect drawnBounds(const QImage& image);
 
 class ViewTest : public ::testing::Test {
 protected:
