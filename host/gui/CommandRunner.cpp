@@ -9,24 +9,6 @@
 #include <QTimer>
 
 namespace gui {
-namespace {
-
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-std::u16string_view trimmed(std::u16string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-} // namespace
-
 CommandRunner::CommandRunner(ap::Application& app, GuiInputSource& input, Print print,
                              EndLine endLine)
     : app_(app), input_(input), print_(std::move(print)), endLine_(std::move(endLine)) {}
@@ -42,7 +24,7 @@ void CommandRunner::enter(std::u16string_view text) {
         }
         return;
     }
-    const std::u16string_view line = trimmed(text);
+    const std::u16string_view line = ap::trimmed(text);
     if (line.starts_with(u'\'') && line.size() > 1) {
         print_(ap::concat({line, u"\n"}));
         execute(line.substr(1));

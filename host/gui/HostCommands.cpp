@@ -53,10 +53,6 @@ AcApDocument* currentDocument(GuiHost& gui, std::u16string_view command) {
     return doc;
 }
 
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
 std::optional<int> pictureSide(std::u16string_view word) {
     std::string digits;
     for (const char16_t c : word) {
@@ -264,7 +260,7 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
                                                   std::u16string& reason) {
     std::size_t at = 0;
     auto skipBlanks = [&] {
-        while (at < answer.size() && isBlank(answer[at])) {
+        while (at < answer.size() && ap::isBlank(answer[at])) {
             ++at;
         }
     };
@@ -280,7 +276,7 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
         at = close + 1;
     } else {
         const std::size_t start = at;
-        while (at < answer.size() && !isBlank(answer[at])) {
+        while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
         request.path = answer.substr(start, at - start);
@@ -292,16 +288,13 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
     std::vector<std::u16string_view> words;
     for (skipBlanks(); at < answer.size(); skipBlanks()) {
         const std::size_t start = at;
-        while (at < answer.size() && !isBlank(answer[at])) {
+        while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
         words.push_back(answer.substr(start, at - start));
     }
     if (!words.empty()) {
-        std::u16string last(words.back());
-        for (char16_t& c : last) {
-            c = ap::asciiUpper(c);
-        }
+        const std::u16string last = ap::asciiUpper(words.back());
         if (last == u"E" || last == u"EXTENTS") {
             request.extents = true;
             words.pop_back();

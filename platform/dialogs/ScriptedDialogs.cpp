@@ -1,6 +1,7 @@
 // File dialogs answered by the script's next line; message boxes printed.
 #include "platform/dialogs/ScriptedDialogs.h"
 
+#include "platform/codepage/AsciiCase.h"
 #include "platform/codepage/Unicode.h"
 #include "platform/dialogs/FileFilter.h"
 
@@ -9,22 +10,6 @@
 
 namespace platform::dialogs {
 namespace {
-
-char16_t asciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The line a dialog prints before it takes its answer, starting on a new line.
 std::u16string question(const FileDialogRequest& request) {
@@ -70,7 +55,7 @@ std::optional<std::u16string> ScriptedDialogs::askFileName(const FileDialogReque
         channel_.print(u"*Cancel* (the script has ended)\n");
         return std::nullopt;
     }
-    if (answer->empty() || equalsIgnoringAsciiCase(*answer, cancelWord_)) {
+    if (answer->empty() || sameIgnoringAsciiCase(*answer, cancelWord_)) {
         channel_.print(u"*Cancel*\n");
         return std::nullopt;
     }

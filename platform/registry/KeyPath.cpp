@@ -1,6 +1,7 @@
 // Key and value names as the registry compares them, key paths, and the 32-bit view.
 #include "platform/registry/KeyPath.h"
 
+#include "platform/codepage/AsciiCase.h"
 #include "platform/codepage/Unicode.h"
 
 #include <locale.h>
@@ -17,7 +18,7 @@ locale_t unicodeLocale() {
 
 char16_t upper(char16_t c) {
     if (c < 0x80) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        return asciiUpper(c);
     }
     if ((c >= 0xD800 && c <= 0xDFFF) || unicodeLocale() == locale_t{}) {
         return c;

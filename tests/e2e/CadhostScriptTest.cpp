@@ -5,23 +5,18 @@
 #include "host/core/db/Open.h"
 #include "host/core/dxf/DxfReader.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,39 +29,9 @@ const fs::path kTestModule17 = TESTMODULE17;
 const fs::path kVolcano = fs::path(KZP_SHARED_DIR) / "data" / "terrain" / "volcano_1m.dxf";
 const fs::path kAudit = fs::path(KZP_SOURCE_DIR) / "tests" / "e2e" / "audit_dxf.py";
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output; // standard output and standard error
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs the program with the arguments; its output goes to a file of the test, read back.
-Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    Outcome outcome;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.output = readAll(outputFile);
-    return outcome;
-}
+using testsupport::Outcome;
+using testsupport::readAll;
+using testsupport::runProgram;
 
 // Each test: its own folder, registry and configuration home, and the script it writes.
 class CadhostTest : public ::testing::Test {

@@ -9,21 +9,16 @@
 #include "host/core/db/Text.h"
 #include "host/core/dxf/DxfReader.h"
 #include "platform/codepage/Unicode.h"
+#include "tests/support/Process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,39 +42,9 @@ constexpr double kInsertY = 5916700;
 constexpr double kSectionLength = 896.257;
 constexpr std::size_t kProfileVertices = 232;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the program; its standard output and error go to a file, read back.
-Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    Outcome outcome;
-    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.output = readAll(outputFile);
-    return outcome;
-}
+using testsupport::Outcome;
+using testsupport::readAll;
+using testsupport::runProgram;
 
 std::string utf8(std::u16string_view text) {
     return platform::utf16ToUtf8(text).text;

@@ -18,20 +18,6 @@
 namespace ap {
 namespace {
 
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-std::u16string_view trimmed(std::u16string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // A path as typed: blanks around it dropped, and one pair of double quotes.
 std::u16string pathOf(std::u16string_view text) {
     text = trimmed(text);
@@ -39,14 +25,6 @@ std::u16string pathOf(std::u16string_view text) {
         text = text.substr(1, text.size() - 2);
     }
     return std::u16string(text);
-}
-
-std::u16string upper(std::u16string_view text) {
-    std::u16string result(text);
-    for (char16_t& c : result) {
-        c = asciiUpper(c);
-    }
-    return result;
 }
 
 // The script source, echoing each answer after its prompt as the command line shows what is
@@ -125,7 +103,7 @@ private:
         }
         app_.print(concat({u"\nCommand: ", line, u"\n"}));
         const std::size_t blank = line.find_first_of(u" \t");
-        const std::u16string verb = upper(line.substr(0, blank));
+        const std::u16string verb = asciiUpper(line.substr(0, blank));
         const std::u16string_view rest =
             blank == std::u16string_view::npos ? std::u16string_view() : line.substr(blank + 1);
         static const std::map<std::u16string, HostCommand> hostCommands = {
@@ -271,7 +249,7 @@ private:
         if (!option) {
             return false;
         }
-        const std::u16string choice = upper(*option);
+        const std::u16string choice = asciiUpper(*option);
         if (choice == u"L" || choice == u"LOAD") {
             const auto path = restOrAnswer(u"\nEnter the module's file name: ");
             return path && app_.linker().load(*path, true).done;
@@ -289,7 +267,7 @@ private:
         if (!option) {
             return false;
         }
-        const std::u16string choice = upper(*option);
+        const std::u16string choice = asciiUpper(*option);
         if (choice == u"E" || choice == u"EXTENTS") {
             if (!zoomExtents(app_.editor())) {
                 app_.print(u"\nZOOM: there is nothing to zoom to.\n");

@@ -1,6 +1,8 @@
-// Small text helpers of the ap layer: joining UTF-16 pieces, ASCII case folding, and the
-// UTF-8 edge for file names and messages.
+// Small text helpers of the ap layer: joining UTF-16 pieces, ASCII case folding, blanks, and
+// the UTF-8 edge for file names and messages.
 #pragma once
+
+#include "platform/codepage/AsciiCase.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -28,21 +30,23 @@ inline std::u16string quoted(std::u16string_view text) {
     return concat({u"\"", text, u"\""});
 }
 
-constexpr char16_t asciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+using platform::asciiUpper;
+using platform::sameIgnoringAsciiCase;
+
+// The blanks that separate the words of a typed line.
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
 }
 
-// Equal but for the case of ASCII letters (other characters compare exactly).
-constexpr bool sameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
+// The text without the blanks at its ends.
+constexpr std::u16string_view trimmed(std::u16string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) {
-            return false;
-        }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
     }
-    return true;
+    return text;
 }
 
 // A decimal number as UTF-16.

@@ -22,7 +22,9 @@ std::u16string AcDbEntity::layer() const {
     return recordName(layer_, u"0");
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(std::u16string_view name) {
+Acad::ErrorStatus AcDbEntity::setRecordByName(AcDbObjectId& field,
+                                              AcDbObjectId (AcDbDatabase::*tableId)() const,
+                                              std::u16string_view name) {
     const Acad::ErrorStatus status = assertWriteEnabled();
     if (status != Acad::eOk) {
         return status;
@@ -32,13 +34,17 @@ Acad::ErrorStatus AcDbEntity::setLayer(std::u16string_view name) {
     if (db == nullptr) {
         return Acad::eNoDatabase;
     }
-    const auto* table = AcDbSymbolTable::cast(AcDbDatabase::peek(db->layerTableId()));
+    const auto* table = AcDbSymbolTable::cast(AcDbDatabase::peek((db->*tableId)()));
     const AcDbObjectId id = table != nullptr ? table->find(name, false) : AcDbObjectId();
     if (id.isNull()) {
         return Acad::eKeyNotFound;
     }
-    layer_ = id;
+    field = id;
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(std::u16string_view name) {
+    return setRecordByName(layer_, &AcDbDatabase::layerTableId, name);
 }
 
 Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId layerId) {
@@ -53,22 +59,7 @@ std::u16string AcDbEntity::linetype() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(std::u16string_view name) {
-    const Acad::ErrorStatus status = assertWriteEnabled();
-    if (status != Acad::eOk) {
-        return status;
-    }
-    const AcDbDatabase* db =
-        database() != nullptr ? database() : acdbHostApplicationServices()->workingDatabase();
-    if (db == nullptr) {
-        return Acad::eNoDatabase;
-    }
-    const auto* table = AcDbSymbolTable::cast(AcDbDatabase::peek(db->linetypeTableId()));
-    const AcDbObjectId id = table != nullptr ? table->find(name, false) : AcDbObjectId();
-    if (id.isNull()) {
-        return Acad::eKeyNotFound;
-    }
-    linetype_ = id;
-    return Acad::eOk;
+    return setRecordByName(linetype_, &AcDbDatabase::linetypeTableId, name);
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId linetypeId) {

@@ -92,6 +92,12 @@ protected:
     AcDbEntity();
 
 private:
+    // Sets field to the record named name in a symbol table (tableId) of the entity's database,
+    // or of the working database for an entity not in one yet.
+    Acad::ErrorStatus setRecordByName(AcDbObjectId& field,
+                                      AcDbObjectId (AcDbDatabase::*tableId)() const,
+                                      std::u16string_view name);
+
     AcDbObjectId layer_;
     AcDbObjectId linetype_;
     double linetypeScale_ = 1.0;

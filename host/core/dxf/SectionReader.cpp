@@ -5,6 +5,7 @@
 #include "host/core/dxf/EntitySection.h"
 #include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/TableParser.h"
+#include "platform/codepage/AsciiCase.h"
 
 namespace dxf {
 namespace {
@@ -18,12 +19,7 @@ bool isNamed(const Tag& tag, std::string_view name) {
 // R12 names the two spaces $MODEL_SPACE and $PAPER_SPACE; later versions *Model_Space and
 // *Paper_Space.
 std::u16string blockName(std::u16string name) {
-    std::u16string upper = name;
-    for (char16_t& c : upper) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
+    const std::u16string upper = platform::asciiUpper(name);
     if (upper == u"$MODEL_SPACE") {
         return std::u16string(ACDB_MODEL_SPACE);
     }

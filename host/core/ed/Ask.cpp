@@ -2,6 +2,7 @@
 #include "host/core/ed/Ask.h"
 
 #include "host/core/ed/Ads.h"
+#include "platform/codepage/AsciiCase.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,16 +14,12 @@ namespace {
 
 constexpr std::u16string_view kPointRequired = u"\nPoint or option keyword required.\n";
 
-char16_t upper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 bool startsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
     if (prefix.size() > text.size()) {
         return false;
     }
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (upper(text[i]) != upper(prefix[i])) {
+        if (platform::asciiUpper(text[i]) != platform::asciiUpper(prefix[i])) {
             return false;
         }
     }

@@ -1,27 +1,9 @@
 // ed::ScriptSource: splitting the script into lines and reading each line as an answer.
 #include "host/core/ed/ScriptSource.h"
 
+#include "platform/codepage/AsciiCase.h"
+
 namespace ed {
-
-namespace {
-
-char16_t upper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool equalsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 ScriptSource::ScriptSource(std::u16string_view script) {
     std::size_t start = 0;
@@ -41,7 +23,7 @@ ScriptSource::ScriptSource(std::u16string_view script) {
 
 bool ScriptSource::isUiCommand(std::u16string_view line) {
     return line.size() >= kUiPrefix.size() &&
-           equalsAsciiNoCase(line.substr(0, kUiPrefix.size()), kUiPrefix) &&
+           platform::sameIgnoringAsciiCase(line.substr(0, kUiPrefix.size()), kUiPrefix) &&
            (line.size() == kUiPrefix.size() || line[kUiPrefix.size()] == u' ');
 }
 
@@ -49,7 +31,7 @@ InputEvent ScriptSource::eventOf(std::u16string_view line) {
     if (line.empty()) {
         return EnterPressed{};
     }
-    if (equalsAsciiNoCase(line, kCancelWord)) {
+    if (platform::sameIgnoringAsciiCase(line, kCancelWord)) {
         return Cancelled{};
     }
     return TextTyped{std::u16string(line)};

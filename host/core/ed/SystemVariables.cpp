@@ -1,6 +1,8 @@
 // ed::SystemVariables: defaults, lookup by upper-case name, typed and ranged setting.
 #include "host/core/ed/SystemVariables.h"
 
+#include "platform/codepage/AsciiCase.h"
+
 #include <cmath>
 #include <limits>
 
@@ -14,13 +16,7 @@ SystemVariables::SystemVariables() {
 }
 
 std::u16string SystemVariables::key(std::u16string_view name) {
-    std::u16string upper(name);
-    for (char16_t& c : upper) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return upper;
+    return platform::asciiUpper(name);
 }
 
 std::optional<SystemVariables::Value> SystemVariables::get(std::u16string_view name) const {

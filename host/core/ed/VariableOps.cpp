@@ -1,6 +1,7 @@
 // System variables (the viewport's and the drawing's), coordinate systems and plan angles.
 #include "host/core/ed/Aced.h"
 #include "host/core/ge/Angle.h"
+#include "platform/codepage/AsciiCase.h"
 
 #include <cmath>
 #include <optional>
@@ -22,15 +23,8 @@ enum class ViewVariable {
     backClip
 };
 
-char16_t upper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 std::optional<ViewVariable> viewVariable(std::u16string_view name) {
-    std::u16string key(name);
-    for (char16_t& c : key) {
-        c = upper(c);
-    }
+    const std::u16string key = platform::asciiUpper(name);
     static const std::pair<std::u16string_view, ViewVariable> names[] = {
         {u"VIEWCTR", ViewVariable::center},        {u"VIEWSIZE", ViewVariable::size},
         {u"SCREENSIZE", ViewVariable::screenSize}, {u"VIEWDIR", ViewVariable::direction},

@@ -27,27 +27,7 @@ EdTest::~EdTest() {
 }
 
 AcDbObjectId EdTest::append(AcDbEntity* entity) {
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    AcDbBlockTableRecord* space = nullptr;
-    const Acad::ErrorStatus opened = table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
-    table->close();
-    if (opened != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    AcDbObjectId id;
-    const Acad::ErrorStatus appended = space->appendAcDbEntity(id, entity);
-    space->close();
-    if (appended != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    entity->close();
-    return id;
+    return appendToBlock(ACDB_MODEL_SPACE, entity);
 }
 
 AcDbObjectId EdTest::blockId(std::u16string_view name) {
