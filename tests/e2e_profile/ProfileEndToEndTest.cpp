@@ -10,6 +10,7 @@
 #include "host/core/dxf/DxfReader.h"
 #include "platform/codepage/Unicode.h"
 #include "tests/support/Process.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +135,7 @@ std::optional<double> darkShare(const fs::path& pgm) {
 class ProfileEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(std::getenv("KZP_TEST_SCRATCH")) /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder_);
+        folder_ = testsupport::scratchFolder();
         fs::create_directories(folder_ / "registry");
         ::setenv("KZP_REGISTRY_DIR", (folder_ / "registry").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);

@@ -4,10 +4,10 @@
 #include "platform/dialogs/RecordingDialogs.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/dialogs/UserDialogs.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -120,8 +120,7 @@ TEST_F(ScriptedDialogsTest, TheEndOfTheScriptCancelsAndIsCounted) {
 }
 
 TEST_F(ScriptedDialogsTest, SavingOverAnExistingFileAsksAndAnswersYes) {
-    const std::filesystem::path folder = std::getenv("KZP_TEST_SCRATCH");
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testsupport::scratchFolder();
     const auto existing = folder / "existing.txt";
     std::ofstream(existing) << "KZP3.0\n";
     const std::u16string path = utf8ToUtf16(existing.string()).text;

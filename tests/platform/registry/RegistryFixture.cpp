@@ -1,6 +1,8 @@
 // A fresh registry folder per test, file helpers, and the worker process.
 #include "RegistryFixture.h"
 
+#include "tests/support/Scratch.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,16 +38,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 void RegistryTest::SetUp() {
-    const char* scratch = std::getenv("KZP_TEST_SCRATCH");
-    ASSERT_NE(scratch, nullptr) << "KZP_TEST_SCRATCH is not set";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        c = c == '/' ? '_' : c;
-    }
-    folder_ = std::filesystem::path(scratch) / "registry" / name;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = testsupport::scratchFolder("registry");
     ::setenv("KZP_REGISTRY_DIR", folder_.c_str(), 1);
 }
 

@@ -2,9 +2,10 @@
 // failed loads and atomic saves.
 #include "platform/xml/XmlDom.h"
 
+#include "tests/support/Scratch.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 
 class XmlDomTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* scratch = std::getenv("KZP_TEST_SCRATCH");
-        ASSERT_NE(scratch, nullptr) << "KZP_TEST_SCRATCH is not set";
-        folder_ =
-            fs::path(scratch) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = testsupport::scratchFolder(); }
 
     std::u16string path(const char* name) const { return (folder_ / name).u16string(); }
 

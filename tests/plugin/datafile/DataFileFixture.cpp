@@ -2,10 +2,9 @@
 #include "DataFileFixture.h"
 
 #include "platform/codepage/Unicode.h"
+#include "tests/support/Scratch.h"
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -51,33 +50,11 @@ std::string snapshot(const CDocData& data) {
     return text;
 }
 
-CommaDecimalLocale::CommaDecimalLocale() {
-    previous_ = std::setlocale(LC_ALL, nullptr);
-    // The locale is made by the build (localedef) below the build folder.
-    ::setenv("LOCPATH", KZP_TEST_LOCPATH, 1);
-    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    ok_ = set != nullptr && std::localeconv()->decimal_point[0] == ',';
-}
-
-CommaDecimalLocale::~CommaDecimalLocale() {
-    std::setlocale(LC_ALL, previous_.c_str());
-    ::unsetenv("LOCPATH");
-}
-
 DataFileTest::DataFileTest() {
     // The plug-in's store hears the documents close, so that no record outlives its test.
     documents.addReactor(&g_DocData);
     documents.newDocument();
-    const char* scratch = std::getenv("KZP_TEST_SCRATCH");
-    if (scratch == nullptr) {
-        std::fprintf(stderr, "KZP_TEST_SCRATCH is not set: run the tests through ctest\n");
-        std::abort();
-    }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::path(scratch) /
-              (std::string(test->test_suite_name()) + "." + test->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = testsupport::scratchFolder();
 }
 
 std::string DataFileTest::readBytes(const std::filesystem::path& path) {

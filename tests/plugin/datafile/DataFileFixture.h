@@ -6,6 +6,7 @@
 #include "host/api/ap.h"
 #include "platform/dialogs/RecordingDialogs.h"
 #include "plugin/frame/DocData.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,7 @@ std::string snapshot(const CDocData& data);
 std::string utf8(std::u16string_view text);
 std::u16string utf16(std::string_view text);
 
-// Makes the C library's locale a German one (decimal comma) for its lifetime and puts the
-// previous one back. ok() is false when the locale cannot be had.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale();
-    ~CommaDecimalLocale();
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    std::string previous_;
-    bool ok_ = false;
-};
+using testsupport::CommaDecimalLocale;
 
 class DataFileTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "host/core/ap/Application.h"
+#include "tests/support/CommaDecimalLocale.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +18,9 @@ namespace frametest {
 // UTF-16 text readable in failure messages.
 std::string narrow(std::u16string_view text);
 
-// An empty folder of the running test below KZP_TEST_SCRATCH.
-std::filesystem::path scratchFolder(std::string_view name);
+using testsupport::scratchFolder;
 
-// Makes the C library's locale a German one (decimal comma) for its lifetime and puts the
-// previous one back; ok() is false when that locale cannot be had.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale();
-    ~CommaDecimalLocale();
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    std::string previous_;
-    bool ok_ = false;
-};
+using testsupport::CommaDecimalLocale;
 
 class FrameTest : public ::testing::Test {
 protected:

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
 namespace sectiontest {
 
@@ -18,23 +17,6 @@ std::string narrow(std::u16string_view text) {
 
 std::u16string widen(std::string_view text) {
     return platform::utf8ToUtf16(text).text;
-}
-
-std::filesystem::path scratchFolder(std::string_view name) {
-    // Without the scratch folder a test would write where it must not (the registry falls back
-    // to the user's own): stop at once.
-    const char* root = std::getenv("KZP_TEST_SCRATCH");
-    if (root == nullptr || *root == '\0') {
-        std::fputs("KZP_TEST_SCRATCH is not set; run the tests through ctest\n", stderr);
-        std::abort();
-    }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path folder =
-        std::filesystem::path(root) / test->test_suite_name() / test->name() / name;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 std::filesystem::path sharedFile(std::string_view relative) {

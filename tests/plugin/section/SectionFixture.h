@@ -10,6 +10,7 @@
 #include "host/core/ed/ScriptSource.h"
 #include "plugin/frame/DocData.h"
 #include "plugin/section/GetData.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ namespace sectiontest {
 std::string narrow(std::u16string_view text);
 std::u16string widen(std::string_view text);
 
-// An empty folder of the running test below KZP_TEST_SCRATCH (stops the run when it is unset).
-std::filesystem::path scratchFolder(std::string_view name);
+using testsupport::scratchFolder;
 
 // A file of the shared data folder or of the tree's fixtures.
 std::filesystem::path sharedFile(std::string_view relative);

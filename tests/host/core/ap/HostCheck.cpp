@@ -4,8 +4,6 @@
 #include "host/core/ed/Leftovers.h"
 #include "platform/codepage/Unicode.h"
 
-#include <cstdlib>
-#include <system_error>
 
 namespace aptest {
 
@@ -31,19 +29,6 @@ void expectNothingLeftBehind(ap::Application& app, std::string_view what,
         EXPECT_EQ(database->numOpenObjects(), 0u) << what << ": open objects left";
     }
     EXPECT_FALSE(documents.anyDocumentLocked()) << what;
-}
-
-std::filesystem::path scratchFolder(std::string_view name) {
-    const char* root = std::getenv("KZP_TEST_SCRATCH");
-    EXPECT_NE(root, nullptr) << "KZP_TEST_SCRATCH is not set";
-    const std::filesystem::path folder =
-        std::filesystem::path(root != nullptr ? root : ".") /
-        ::testing::UnitTest::GetInstance()->current_test_info()->name() / name;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms(0755));
-    return folder;
 }
 
 void HostTest::restartAs(const ap::HostIdentity& identity) {

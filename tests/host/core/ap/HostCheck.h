@@ -6,6 +6,7 @@
 #include "host/core/db/Database.h"
 #include "host/core/ed/CommandLine.h"
 #include "host/core/rx/RxDictionary.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ void expectNothingLeftBehind(ap::Application& app, std::string_view what,
 std::string utf8(std::u16string_view text);
 std::u16string utf16(std::string_view text);
 
-// A folder of the running test below KZP_TEST_SCRATCH, empty, mode 0755.
-std::filesystem::path scratchFolder(std::string_view name);
+using testsupport::scratchFolder;
 
 class HostTest : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 namespace dxf::test {
 namespace {
@@ -42,20 +41,6 @@ std::filesystem::path terrainDrawing(const std::string& name) {
 
 std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(KZP_SOURCE_DIR) / "tests/host/core/dxf/data" / name;
-}
-
-std::filesystem::path scratchFolder(const std::string& name) {
-    const char* root = std::getenv("KZP_TEST_SCRATCH");
-    // Tests run in parallel (one process each): every test has a folder of its own.
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string owner = test != nullptr
-                                  ? std::string(test->test_suite_name()) + "." + test->name()
-                                  : "outside-tests";
-    const std::filesystem::path folder =
-        std::filesystem::path(root != nullptr ? root : "test-scratch") / testNameOf(owner) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 CommandResult run(const std::string& commandLine) {

@@ -1,6 +1,8 @@
 // Where the tests find their files and write theirs, and how they run the outside checkers.
 #pragma once
 
+#include "tests/support/Scratch.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,8 +15,7 @@ std::vector<std::filesystem::path> sharedDrawings();
 std::filesystem::path realDrawing(const std::string& name);
 std::filesystem::path terrainDrawing(const std::string& name);
 std::filesystem::path fixture(const std::string& name);
-// A folder below KZP_TEST_SCRATCH, of the running test's own, made empty.
-std::filesystem::path scratchFolder(const std::string& name);
+using testsupport::scratchFolder;
 
 struct CommandResult {
     int status = -1;

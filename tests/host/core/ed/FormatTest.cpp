@@ -3,10 +3,10 @@
 #include "host/core/ed/Format.h"
 
 #include "EdFixture.h"
+#include "tests/support/Scratch.h"
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,10 +77,7 @@ TEST_F(PrintTest, AcutPrintfWritesTheFormattedTextToTheCommandLine) {
 }
 
 TEST(StreamCommandLineTest, WritesUtf8AsItGoes) {
-    const char* scratch = std::getenv("KZP_TEST_SCRATCH");
-    ASSERT_NE(scratch, nullptr);
-    std::filesystem::create_directories(scratch);
-    const std::filesystem::path path = std::filesystem::path(scratch) / "command-line.txt";
+    const std::filesystem::path path = testsupport::scratchFolder() / "command-line.txt";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ed::StreamCommandLine line(file);

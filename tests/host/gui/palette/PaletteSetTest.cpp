@@ -3,12 +3,12 @@
 // window destroyed before the main window.
 #include "PaletteFixture.h"
 #include "platform/xml/XmlDom.h"
+#include "tests/support/Scratch.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -104,10 +104,7 @@ TEST_F(PaletteTest, PalettesJoinOnlyTheSetTheyWereMadeFor) {
 }
 
 TEST_F(PaletteTest, ThePlacementRoundTripsThroughThePlacementFile) {
-    const char* scratch = std::getenv("KZP_TEST_SCRATCH");
-    ASSERT_NE(scratch, nullptr);
-    std::filesystem::create_directories(scratch);
-    const std::u16string file = (std::filesystem::path(scratch) / "PMPosition.xml").u16string();
+    const std::u16string file = (testsupport::scratchFolder() / "PMPosition.xml").u16string();
 
     const struct {
         const char* label;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <array>
-#include <cstdlib>
 
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -58,17 +57,6 @@ std::string utf8(std::u16string_view text) {
 
 std::string utf8(const QString& text) {
     return text.toStdString();
-}
-
-std::filesystem::path scratchFolder(const std::string& name) {
-    const char* root = std::getenv("KZP_TEST_SCRATCH");
-    const std::filesystem::path base =
-        root != nullptr ? std::filesystem::path(root)
-                        : std::filesystem::path(KZP_BINARY_DIR) / "test-scratch" / "shell";
-    const std::filesystem::path folder = base / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 ShellTest::ShellTest() : gui_(app_, testOptions(printed_)) {

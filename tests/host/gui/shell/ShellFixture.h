@@ -10,6 +10,7 @@
 #include "host/gui/CommandLine.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ namespace gui::test {
 
 std::string utf8(std::u16string_view text);
 std::string utf8(const QString& text);
-// The test's own scratch folder (KZP_TEST_SCRATCH), made when missing, with a sub-folder.
-std::filesystem::path scratchFolder(const std::string& name);
+using testsupport::scratchFolder;
 
 // What a prompt of the test's commands was answered.
 struct PointAnswer {

@@ -3,11 +3,10 @@
 #include "ViewFixture.h"
 #include "host/gui/HostCommands.h"
 #include "host/gui/PngExport.h"
+#include "tests/support/Scratch.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <cstdlib>
 
 namespace gui::test {
 namespace {
@@ -110,10 +109,7 @@ TEST_F(PictureTest, ThePngFileReadsBackAndAFailedWriteSaysWhy) {
     const std::optional<ed::Viewport> view = pictureView(database(), viewport(), 120, 90, true);
     ASSERT_TRUE(view);
     const QImage picture = renderPicture(database(), *view);
-    const QDir scratch(std::getenv("KZP_TEST_SCRATCH"));
-    ASSERT_TRUE(scratch.mkpath("."));
-    const QTemporaryDir folder(scratch.filePath("picture-XXXXXX"));
-    ASSERT_TRUE(folder.isValid());
+    const QDir folder(QString::fromStdString(testsupport::scratchFolder().string()));
     const QString path = folder.filePath("view.png");
     EXPECT_EQ(savePng(picture, path), std::nullopt);
     const QImage reread(path, "PNG");
@@ -121,7 +117,7 @@ TEST_F(PictureTest, ThePngFileReadsBackAndAFailedWriteSaysWhy) {
     EXPECT_EQ(reread.convertToFormat(QImage::Format_RGB32), picture);
 
     EXPECT_TRUE(savePng(picture, folder.filePath("no such folder/view.png")));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"view.png"})
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"view.png"})
         << "no temporary file is left";
 }
 
