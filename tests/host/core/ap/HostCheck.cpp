@@ -4,7 +4,6 @@
 #include "host/core/ed/Leftovers.h"
 #include "platform/codepage/Unicode.h"
 
-
 namespace aptest {
 
 std::string utf8(std::u16string_view text) {
