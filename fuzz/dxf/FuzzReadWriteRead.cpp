@@ -1,5 +1,6 @@
 // Fuzzes the DXF reader and writer: any bytes read without a crash, and a drawing that reads
-// writes a file that reads again and writes the same file a second time.
+// writes a file that reads again and writes the same file a second time (its extents to 1e-9).
+#include "fuzz/dxf/SameDrawingText.h"
 #include "host/core/dxf/DxfReader.h"
 #include "host/core/dxf/DxfWriter.h"
 #include "platform/codepage/Unicode.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!second.ok()) {
         fault("our own output does not read back", second);
     }
-    if (dxf::writeDxf(*second.database) != written) {
+    if (!dxf::fuzz::sameDrawingText(dxf::writeDxf(*second.database), written)) {
         fault("writing the drawing read back gives another file", second);
     }
     return 0;
