@@ -5,7 +5,6 @@
 #include "host/core/dxf/EntitySection.h"
 #include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/TableParser.h"
-#include "platform/codepage/AsciiCase.h"
 
 namespace dxf {
 namespace {
@@ -14,19 +13,6 @@ constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
 bool isNamed(const Tag& tag, std::string_view name) {
     return tag.code == 0 && trimBlanks(tag.value) == name;
-}
-
-// R12 names the two spaces $MODEL_SPACE and $PAPER_SPACE; later versions *Model_Space and
-// *Paper_Space.
-std::u16string blockName(std::u16string name) {
-    const std::u16string upper = platform::asciiUpper(name);
-    if (upper == u"$MODEL_SPACE") {
-        return std::u16string(ACDB_MODEL_SPACE);
-    }
-    if (upper == u"$PAPER_SPACE") {
-        return std::u16string(ACDB_PAPER_SPACE);
-    }
-    return name;
 }
 
 } // namespace
@@ -303,11 +289,11 @@ bool SectionReader::readBlock(const Tag& start, StagedDrawing& drawing) {
     while (reader_.next(tag)) {
         switch (tag.code) {
         case 2:
-            block.name = blockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
+            block.name = spaceBlockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
             break;
         case 3:
             if (block.name.empty()) {
-                block.name = blockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
+                block.name = spaceBlockName(reader_.text(trimBlanks(tag.value), tag.line + 1));
             }
             break;
         case 70:

@@ -7,6 +7,7 @@
 #include "host/core/db/TextStyleTable.h"
 #include "host/core/dxf/EntityParser.h"
 #include "host/core/dxf/Numbers.h"
+#include "platform/codepage/AsciiCase.h"
 
 #include <numbers>
 
@@ -237,7 +238,7 @@ std::unique_ptr<AcDbObject> blockRecord(RecordReader& reader) {
     Tag tag;
     while (reader.next(tag)) {
         if (tag.code == 2) {
-            name = reader.text(trimBlanks(tag.value), tag.line + 1);
+            name = spaceBlockName(reader.text(trimBlanks(tag.value), tag.line + 1));
         } else {
             reader.keep(tag);
         }
@@ -328,6 +329,17 @@ FontFlags fontFlagsOf(std::int32_t value) {
 std::int32_t fontFlagsValue(const FontFlags& f) {
     return (f.italic ? 0x01000000 : 0) | (f.bold ? 0x02000000 : 0) | ((f.charset & 0xFF) << 8) |
            (f.pitchAndFamily & 0xFF);
+}
+
+std::u16string spaceBlockName(std::u16string name) {
+    const std::u16string upper = platform::asciiUpper(name);
+    if (upper == u"$MODEL_SPACE") {
+        return std::u16string(ACDB_MODEL_SPACE);
+    }
+    if (upper == u"$PAPER_SPACE") {
+        return std::u16string(ACDB_PAPER_SPACE);
+    }
+    return name;
 }
 
 bool parseTable(RecordReader& reader, const Tag& start, StagedTable& table) {

@@ -12,6 +12,11 @@ namespace dxf {
 // ENDTAB (the 0 group that ends it is left to the caller).
 bool parseTable(RecordReader& reader, const Tag& start, StagedTable& table);
 
+// A block's name as the database keeps it: R12 names the two spaces $MODEL_SPACE and
+// $PAPER_SPACE, later versions *Model_Space and *Paper_Space; a file may use either in a BLOCK
+// and in a BLOCK_RECORD alike.
+std::u16string spaceBlockName(std::u16string name);
+
 // The 1071 of a text style's ACAD extended data: italic, bold, character set, pitch and family.
 struct FontFlags {
     bool italic = false;
