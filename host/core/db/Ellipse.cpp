@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
+// The share of the major axis along the normal below which the axis counts as in the plane.
+constexpr double kInPlane = 1e-12;
 
 // The eccentric anomaly of the point at polar angle `angle` from the major axis.
 double paramOfAngle(double angle, double ratio) {
@@ -49,7 +51,11 @@ Acad::ErrorStatus AcDbEllipse::setCenter(const AcGePoint3d& center) {
 Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                                    const AcGeVector3d& majorAxis, double radiusRatio) {
     const AcGeVector3d normal = unitNormal.normal();
-    const AcGeVector3d major = majorAxis - normal * majorAxis.dotProduct(normal);
+    // An axis already in the plane is kept as given: projecting it again would move its last
+    // bits, and a drawing written and read back would not give the same axis.
+    const double along = majorAxis.dotProduct(normal);
+    const AcGeVector3d major =
+        std::abs(along) <= kInPlane * majorAxis.length() ? majorAxis : majorAxis - normal * along;
     if (normal.length() == 0.0 || !(major.length() > 0.0) || !(radiusRatio > 0.0) ||
         radiusRatio > 1.0) {
         return Acad::eInvalidInput;

@@ -28,7 +28,9 @@ public:
     AcGeVector3d minorAxis() const;
     const AcGeVector3d& normal() const { return normal_; }
     double radiusRatio() const { return ratio_; }
-    // eInvalidInput for a zero normal or major axis, or a ratio outside (0, 1].
+    // The normal is made unit and the major axis projected into the plane (unless it lies in it
+    // already, to 1e-12 of its length). eInvalidInput for a zero normal or major axis, or a
+    // ratio outside (0, 1].
     Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                           const AcGeVector3d& majorAxis, double radiusRatio);
     double startParam() const { return startParam_; }
