@@ -23,6 +23,16 @@ namespace {
     std::abort();
 }
 
+// FUZZ_SAME_FILE=0 leaves out the last check (the second write the same as the first), for a
+// run that is to fail only on crashes, sanitizer reports and output that does not read back.
+bool checksSameFile() {
+    static const bool checks = [] {
+        const char* setting = std::getenv("FUZZ_SAME_FILE");
+        return setting == nullptr || std::string_view(setting) != "0";
+    }();
+    return checks;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!second.ok()) {
         fault("our own output does not read back", second);
     }
-    if (!dxf::fuzz::sameDrawingText(dxf::writeDxf(*second.database), written)) {
+    if (checksSameFile() && !dxf::fuzz::sameDrawingText(dxf::writeDxf(*second.database), written)) {
         fault("writing the drawing read back gives another file", second);
     }
     return 0;
