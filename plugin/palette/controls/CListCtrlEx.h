@@ -41,8 +41,8 @@ public:
     // A column at index with its heading, the alignment of its texts (left, right or centre)
     // and its width in pixels; its index.
     int InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width);
-    // A row at index (at most the row count) with the text of column 0; its index, -1 when
-    // index is out of range.
+    // A row at index with the text of column 0; its index. An index past the last row appends
+    // the row; a negative one adds none and gives -1.
     int InsertItem(int row, const QString& text);
     // False when the cell does not exist.
     bool SetItemText(int row, int column, const QString& text);
@@ -93,7 +93,8 @@ public:
 signals:
     // The end of an edit, for the list's owner, after the list has set the cell: row and
     // column, and the cell's final text, or none when the user cancelled (the cell kept its
-    // text).
+    // text). An edit open when the list's window is hidden or destroyed ends then too: an owner
+    // destroyed around the list disconnects first.
     void cellEditEnded(int row, int column, std::optional<QString> text);
 
 protected:

@@ -17,6 +17,7 @@ CTitleTip::CTitleTip(QAbstractItemView& list)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true); // moves over the tip, where they reach it, are passed on too
     list.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == nullptr) {

@@ -90,6 +90,29 @@ TEST_F(CellEditor, TypedTextsAndEndings) {
     }
 }
 
+TEST_F(CellEditor, AllowedCharactersForEveryColumnOrOne) {
+    fill(3);
+    const auto typeInto = [this](int column, const QString& typed) {
+        CListCellEdit* editor = list_->OpenCellEditor(0, column, QStringLiteral("5"));
+        EXPECT_NE(editor, nullptr);
+        if (editor != nullptr) {
+            QTest::keyClicks(editor, typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        settle();
+        return list_->GetItemText(0, column);
+    };
+    list_->SetItemText(0, 3, QStringLiteral("5"));
+    list_->SetColumnCharset(QStringLiteral("0123456789"), -1);
+    EXPECT_EQ(typeInto(3, QStringLiteral("1.5")), QStringLiteral("5")) << "every column";
+    EXPECT_EQ(typeInto(5, QStringLiteral("007")), QStringLiteral("7"));
+    list_->SetColumnCharset(QString(), 3);
+    EXPECT_EQ(typeInto(3, QStringLiteral("1.5")), QStringLiteral("1.5")) << "column 3 free again";
+    list_->SetColumnCharset(QString(), 100);
+    list_->SetColumnCharset(QString(), -2);
+    EXPECT_EQ(typeInto(5, QStringLiteral("x")), QStringLiteral("7")) << "100 and -2 ignored";
+}
+
 TEST_F(CellEditor, OpensOverTheCellWithItsStartText) {
     fill(6);
     CListCellEdit* editor = list_->OpenCellEditor(3, 1, QStringLiteral("101.75"));

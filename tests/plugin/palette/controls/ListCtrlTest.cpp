@@ -57,7 +57,8 @@ TEST_F(ListCtrl, RowColoursAsPaintedTheLastEntryWinning) {
     list_->SetRowColors(3, QColor(250, 220, 120), QColor(200, 0, 0));
     settle();
     const QImage picture = listPicture();
-    picture.save(QString::fromStdString((testsupport::scratchFolder() / "rows.png").string()));
+    list_->grab().save(
+        QString::fromStdString((testsupport::scratchFolder() / "rows.png").string()));
 
     struct Row {
         const char* name;

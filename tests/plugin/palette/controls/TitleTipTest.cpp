@@ -4,6 +4,7 @@
 #include "ControlsFixture.h"
 #include "tests/support/Scratch.h"
 
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +162,42 @@ TEST_F(TitleTip, LeavingTheCellHidesTheTip) {
     showTip();
     moveMouse(drawing_->geometry().center());
     EXPECT_FALSE(tip().isVisible()) << "off the list";
+}
+
+// Where the platform gives the tip the moves over it, one off the cell (over the part of the
+// tip that runs past the cell) still ends the tip and reaches the list under it.
+TEST_F(TitleTip, AMoveOverTheTipOffTheCellReachesTheList) {
+    list_->setColumnWidth(5, 40);
+    settle();
+    moveMouse(cellInWindow(2, 5).center());
+    ASSERT_TRUE(tip().isVisible());
+    const QPoint pastCell(cellInWindow(2, 5).right() + 20, cellInWindow(2, 5).center().y());
+    const QPoint global = dialog_.mapToGlobal(pastCell);
+    ASSERT_TRUE(tip().geometry().contains(global)) << "precondition: the tip runs past the cell";
+    ASSERT_TRUE(list_->viewport()->rect().contains(list_->viewport()->mapFromGlobal(global)));
+
+    struct Moves : QObject {
+        std::vector<QPoint> at;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseMove) {
+                at.push_back(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            }
+            return false;
+        }
+    } moves;
+    list_->viewport()->installEventFilter(&moves);
+    QTest::mouseMove(tip().windowHandle(), tip().mapFromGlobal(global));
+    settle();
+    EXPECT_FALSE(tip().isVisible());
+    ASSERT_FALSE(moves.at.empty());
+    EXPECT_EQ(moves.at.back(), global);
+}
+
+TEST_F(TitleTip, LosingTheLastFocusHidesTheTip) {
+    showTip();
+    QApplication::focusWidget()->clearFocus();
+    settle();
+    EXPECT_FALSE(tip().isVisible());
 }
 
 TEST_F(TitleTip, NothingWhileAButtonIsDownOrWithoutFocus) {
