@@ -203,22 +203,23 @@ void CCheckComboBox::keepNoCurrentItem() {
 
 bool CCheckComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->viewport()) {
-        const auto* mouse = static_cast<const QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton) {
-                const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-                if (index.isValid()) {
-                    toggle(index.row());
-                }
-                // A press goes on, so that the selection follows it; a second press of a
-                // double-click is a click of its own here, not the item's activation.
-                return event->type() == QEvent::MouseButtonDblClick;
+        case QEvent::MouseButtonDblClick: {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            if (mouse.button() != Qt::LeftButton) {
+                break;
             }
-            break;
+            const QModelIndex index = view()->indexAt(mouse.position().toPoint());
+            if (index.isValid()) {
+                toggle(index.row());
+            }
+            // A press goes on, so that the selection follows it; a second press of a
+            // double-click is a click of its own here, not the item's activation.
+            return event->type() == QEvent::MouseButtonDblClick;
+        }
         case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton) {
+            if (static_cast<const QMouseEvent&>(*event).button() == Qt::LeftButton) {
                 return true; // a click never closes the list
             }
             break;
@@ -226,7 +227,7 @@ bool CCheckComboBox::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     } else if (watched == view() && event->type() == QEvent::KeyPress &&
-               static_cast<const QKeyEvent*>(event)->text() == QLatin1String(" ")) {
+               static_cast<const QKeyEvent&>(*event).text() == QLatin1String(" ")) {
         const QModelIndex current = view()->currentIndex();
         if (current.isValid()) {
             toggle(current.row());

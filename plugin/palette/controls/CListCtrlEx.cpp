@@ -62,6 +62,13 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableWidget(parent), tip_(*this) {
     connect(model(), &QAbstractItemModel::modelReset, this, &CListCtrlEx::forgetColorsWhenEmpty);
 }
 
+CListCtrlEx::~CListCtrlEx() {
+    model()->disconnect(this);
+    for (CListCellEdit* editor : viewport()->findChildren<CListCellEdit*>()) {
+        editor->disconnect(this);
+    }
+}
+
 int CListCtrlEx::InsertColumn(int column, const QString& heading, Qt::Alignment alignment,
                               int width) {
     if (column < 0) {

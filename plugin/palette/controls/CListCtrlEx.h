@@ -36,6 +36,8 @@ public:
     };
 
     explicit CListCtrlEx(QWidget* parent = nullptr);
+    // The model's and editors' signals no longer reach the list while its bases go.
+    ~CListCtrlEx() override;
 
     // The report view's rows and columns, as the owner fills them.
     // A column at index with its heading, the alignment of its texts (left, right or centre)
