@@ -131,7 +131,9 @@ CListCellEdit* CListCtrlEx::OpenCellEditor(int row, int column, const QString& s
     if (column < 0 || column >= columnCount() || columnWidth(column) < 5) {
         return nullptr;
     }
-    // Brings the row, and the cell's left edge, into the client area.
+    // Brings the row, and the cell's left edge, into the client area; the scroll bars first
+    // take in rows and widths changed since the last pass of the event loop.
+    updateGeometries();
     scrollTo(model()->index(row, column), QAbstractItemView::EnsureVisible);
     const int left = columnViewportPosition(column);
     const int right = std::min(left + columnWidth(column) + 1, viewport()->width());

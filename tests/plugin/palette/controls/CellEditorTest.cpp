@@ -152,6 +152,17 @@ TEST_F(CellEditor, ScrollsARowOutOfSightIntoView) {
     EXPECT_EQ(editor->y(), list_->rowViewportPosition(35));
 }
 
+TEST_F(CellEditor, ScrollsACellRightOfTheClientAreaIntoView) {
+    fill(3);
+    list_->setColumnWidth(4, 400); // column 5 starts past the list's right edge
+    ASSERT_GT(list_->columnViewportPosition(5), list_->viewport()->width());
+    CListCellEdit* editor = list_->OpenCellEditor(1, 5);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->x(), 0);
+    EXPECT_LT(editor->x(), list_->viewport()->width());
+    EXPECT_EQ(editor->x(), list_->columnViewportPosition(5) + 4) << "placed on the scrolled cell";
+}
+
 TEST_F(CellEditor, WidensAsTheTextGrowsUpToTheListsEdge) {
     fill(3);
     CListCellEdit* editor = list_->OpenCellEditor(1, 3, QStringLiteral("x"));
