@@ -41,7 +41,8 @@ public:
 
     // The report view's rows and columns, as the owner fills them.
     // A column at index with its heading, the alignment of its texts (left, right or centre)
-    // and its width in pixels; its index.
+    // and its width in pixels; its index (an index past the last column appends, a negative
+    // one adds none and gives -1).
     int InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width);
     // A row at index with the text of column 0; its index. An index past the last row appends
     // the row; a negative one adds none and gives -1.
