@@ -125,6 +125,11 @@ std::vector<std::string> LoopbackHttpServer::requests() const {
     return requests_;
 }
 
+int LoopbackHttpServer::hungUp() const {
+    const std::scoped_lock guard(mutex_);
+    return hungUp_;
+}
+
 int LoopbackHttpServer::refusedPort() {
     int port = 0;
     const int fd = bindLoopback(port);
@@ -159,8 +164,14 @@ bool LoopbackHttpServer::stoppedWithin(int timeoutMs) const {
 
 void LoopbackHttpServer::serve() {
     for (;;) {
-        pollfd watched[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
+        std::vector<pollfd> watched = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        {
+            const std::scoped_lock guard(mutex_);
+            for (int fd : held_) {
+                watched.push_back({fd, POLLIN, 0});
+            }
+        }
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -169,9 +180,27 @@ void LoopbackHttpServer::serve() {
         if ((watched[1].revents & POLLIN) != 0) {
             return;
         }
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) {
-            handle(connection);
+        dropClosed();
+        if ((watched[0].revents & POLLIN) != 0) {
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                handle(connection);
+            }
+        }
+    }
+}
+
+void LoopbackHttpServer::dropClosed() {
+    const std::scoped_lock guard(mutex_);
+    for (auto fd = held_.begin(); fd != held_.end();) {
+        pollfd probe{*fd, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&probe, 1, 0) > 0 && ::recv(*fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+            ::close(*fd);
+            fd = held_.erase(fd);
+            ++hungUp_;
+        } else {
+            ++fd;
         }
     }
 }

@@ -44,12 +44,16 @@ public:
     void route(const std::string& path, Route route);
     // The heads of the requests received so far (request line and headers), oldest first.
     std::vector<std::string> requests() const;
+    // How many connections held by silent routes the client has closed.
+    int hungUp() const;
 
     // A port of 127.0.0.1 on which nothing listens, so that a connection is refused.
     static int refusedPort();
 
 private:
     void serve();
+    // Closes the held connections whose client has gone.
+    void dropClosed();
     void handle(int connection);
     // True when fd can be read; false on timeout (-1: none) or when the server is stopping.
     bool waitReadable(int fd, int timeoutMs) const;
@@ -63,6 +67,7 @@ private:
     std::map<std::string, Route> routes_;
     std::vector<std::string> requests_;
     std::vector<int> held_; // the silent routes' connections
+    int hungUp_ = 0;
     std::thread thread_;
 };
 
