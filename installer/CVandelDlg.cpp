@@ -96,6 +96,7 @@ void CVandelDlg::fillVersions() {
     if (m_versions->count() == 0) {
         m_versions->addItem(qs(kNoVersion));
     }
+    // The resource's list is sorted.
     m_versions->model()->sort(0);
     m_versions->setCurrentIndex(0);
     m_selected = 0;

@@ -19,15 +19,14 @@ enum class ControlKind {
     Browser,    // the web-browser area
 };
 
-// Style bits of a control, where the kind alone does not say enough.
+// Style bits of a control, where the kind alone does not say enough. Qt's widgets paint no
+// background of their own and scroll a long list by themselves; a sorted list is the dialog's to
+// keep, as Qt's combo box has no such mode.
 enum ControlStyle : unsigned {
     kPlain = 0,
-    kDisabled = 1u << 0,    // shown greyed, takes no input
-    kDefault = 1u << 1,     // the button that Enter presses
-    kEditable = 1u << 2,    // a combo box with an edit field
-    kSorted = 1u << 3,      // a combo box that keeps its items in order
-    kVScroll = 1u << 4,     // a combo box whose list scrolls vertically
-    kTransparent = 1u << 5, // paints no background of its own
+    kDisabled = 1u << 0, // shown greyed, takes no input
+    kDefault = 1u << 1,  // the button that Enter presses
+    kEditable = 1u << 2, // a combo box with an edit field
 };
 
 struct ControlTemplate {

@@ -6,10 +6,9 @@ namespace {
 
 constexpr ControlTemplate kVandelControls[] = {
     {ControlKind::Browser, IDC_PAGE, u"网页", 1, 1, 235, 129, kPlain},
-    {ControlKind::GroupBox, IDC_STATIC, u"切剖面图软件安装", 4, 142, 227, 61,
-     kDisabled | kTransparent},
-    {ControlKind::Static, IDC_STATIC, u"请选择相应的AUTOCAD版本", 14, 161, 97, 15, kTransparent},
-    {ControlKind::ComboBox, IDC_VERSIONS, u"", 111, 159, 109, 103, kEditable | kSorted | kVScroll},
+    {ControlKind::GroupBox, IDC_STATIC, u"切剖面图软件安装", 4, 142, 227, 61, kDisabled},
+    {ControlKind::Static, IDC_STATIC, u"请选择相应的AUTOCAD版本", 14, 161, 97, 15, kPlain},
+    {ControlKind::ComboBox, IDC_VERSIONS, u"", 111, 159, 109, 103, kEditable},
     {ControlKind::PushButton, IDC_UNINSTALL, u"卸载", 50, 179, 50, 18, kPlain},
     {ControlKind::PushButton, IDOK, u"关闭", 111, 179, 50, 18, kPlain},
     {ControlKind::PushButton, IDC_INSTALL, u"安装", 170, 179, 50, 18, kPlain},

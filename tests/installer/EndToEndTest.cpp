@@ -1,6 +1,7 @@
 // The installer as a program and on the road to the host: without the right to change the
-// machine-wide hive it refuses before writing anything; with it, a registration for AutoCAD 2012
-// makes cadhost (release R18.2) load the registered module at start-up, until it is uninstalled.
+// machine-wide hive, or when that hive does not read, it refuses before writing anything; with
+// it, a registration for AutoCAD 2012 makes cadhost (release R18.2) load the registered module
+// at start-up, until it is uninstalled.
 // The module is the host's test module under the plug-in's file name.
 #include "VandelFixture.h"
 #include "tests/support/Process.h"
@@ -60,6 +61,17 @@ TEST_F(EndToEndTest, WithoutTheRightToChangeTheMachineHiveTheProgramRefusesAtSta
     EXPECT_TRUE(contains(run.output, "CAD安装设置 [Error] Vandel 需要管理员权限")) << run.output;
     EXPECT_TRUE(contains(run.output, registry_.string())) << run.output;
     EXPECT_TRUE(fs::is_empty(registry_)) << "nothing written";
+}
+
+TEST_F(EndToEndTest, AMachineHiveThatDoesNotReadRefusesAtStart) {
+    const fs::path hive = registry_ / "HKEY_LOCAL_MACHINE.reg";
+    std::ofstream(hive) << "not a registry file\n";
+    const Outcome run = runProgram({kVandel.string()}, folder_ / "vandel.txt");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, "CAD安装设置 [Error] 无法读取注册表 HKEY_LOCAL_MACHINE"))
+        << run.output;
+    EXPECT_TRUE(contains(run.output, hive.string() + "\", line 1")) << run.output;
+    EXPECT_EQ(testsupport::readAll(hive), "not a registry file\n");
 }
 
 TEST_F(EndToEndTest, TheHostLoadsTheRegisteredModuleAtStartUpUntilItIsUninstalled) {

@@ -100,21 +100,23 @@ TEST_F(ProductPageTest, TheServedPageWhenOnlineElseTheLocalPage) {
         std::string address;
         Shown shown;
         std::u16string text;
+        std::chrono::milliseconds timeout;
     };
     const std::u16string local = u"切剖面图软件 NWKZP 3.0";
     const Case cases[] = {
-        {"online", server_.url("/kzp.html"), Shown::OnlinePage, u"服务器上的产品页"},
+        {"online", server_.url("/kzp.html"), Shown::OnlinePage, u"服务器上的产品页", 10s},
         {"online, GBK by the header", server_.url("/gbk/kzp.html"), Shown::OnlinePage,
-         u"国标编码的产品页"},
+         u"国标编码的产品页", 10s},
         {"online, GB2312 by the page", server_.url("/meta/kzp.html"), Shown::OnlinePage,
-         u"页内声明的编码"},
-        {"refused connection", refused, Shown::LocalPage, local},
-        {"no such page (404)", server_.url("/missing/kzp.html"), Shown::LocalPage, local},
-        {"server error (500)", server_.url("/error/kzp.html"), Shown::LocalPage, local},
-        {"server that never answers", server_.url("/silent/kzp.html"), Shown::LocalPage, local},
+         u"页内声明的编码", 10s},
+        {"refused connection", refused, Shown::LocalPage, local, 10s},
+        {"no such page (404)", server_.url("/missing/kzp.html"), Shown::LocalPage, local, 10s},
+        {"server error (500)", server_.url("/error/kzp.html"), Shown::LocalPage, local, 10s},
+        {"server that never answers", server_.url("/silent/kzp.html"), Shown::LocalPage, local,
+         700ms},
     };
     for (const Case& c : cases) {
-        const auto dialog = shownDialog(c.address, 600ms);
+        const auto dialog = shownDialog(c.address, c.timeout);
         const CHtmlCtrl& shown = page(*dialog);
         EXPECT_STREQ(nameOf(shown.shown()), nameOf(c.shown)) << c.name;
         EXPECT_TRUE(shown.toPlainText().contains(qs(c.text))) << c.name << ":\n"

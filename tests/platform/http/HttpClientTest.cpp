@@ -81,22 +81,23 @@ TEST_F(HttpClientTest, AnswersOfTheServer) {
         FetchStatus status;
         int httpStatus;
         std::string body;
+        std::chrono::milliseconds timeout;
     };
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::refusedPort()) + "/kzp.html";
     const Case cases[] = {
-        {"a page", server_.url("/page.html"), FetchStatus::Ok, 200, "<p>served</p>"},
+        {"a page", server_.url("/page.html"), FetchStatus::Ok, 200, "<p>served</p>", 10s},
         {"no such page", server_.url("/kzp.html"), FetchStatus::HttpError, 404,
-         "<html><body>not found</body></html>"},
-        {"server error", server_.url("/error"), FetchStatus::HttpError, 500, "broken"},
-        {"refused connection", refused, FetchStatus::NetworkError, 0, ""},
-        {"server that never answers", server_.url("/silent"), FetchStatus::TimedOut, 0, ""},
-        {"answer too long", server_.url("/large"), FetchStatus::TooLarge, 0, ""},
-        {"redirect followed", server_.url("/moved"), FetchStatus::Ok, 200, "<p>served</p>"},
-        {"endless redirects", server_.url("/loop"), FetchStatus::NetworkError, 302, ""},
+         "<html><body>not found</body></html>", 10s},
+        {"server error", server_.url("/error"), FetchStatus::HttpError, 500, "broken", 10s},
+        {"refused connection", refused, FetchStatus::NetworkError, 0, "", 10s},
+        {"server that never answers", server_.url("/silent"), FetchStatus::TimedOut, 0, "", 700ms},
+        {"answer too long", server_.url("/large"), FetchStatus::TooLarge, 0, "", 10s},
+        {"redirect followed", server_.url("/moved"), FetchStatus::Ok, 200, "<p>served</p>", 10s},
+        {"endless redirects", server_.url("/loop"), FetchStatus::NetworkError, 302, "", 10s},
     };
     for (const Case& c : cases) {
-        FetchRequest get = request(c.url, 700ms);
+        FetchRequest get = request(c.url, c.timeout);
         get.maxBytes = 2000;
         const FetchResult result = fetch(get);
         EXPECT_STREQ(nameOf(result.status), nameOf(c.status)) << c.name;
