@@ -52,7 +52,7 @@ std::u16string failureText(const AcadVersion& version, const RegistrationResult&
 } // namespace
 
 CVandelDlg::CVandelDlg(VandelSettings settings, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings)) {
+    : QDialog(parent), m_settings(std::move(settings)) {
     OnInitDialog();
 }
 
@@ -85,7 +85,7 @@ void CVandelDlg::OnInitDialog() {
     m_page->addMenuEntry(m_about);
     m_versions->setFocus();
     m_lookup = std::make_unique<ProductPageLookup>(
-        settings_.productPage, settings_.pageTimeout,
+        m_settings.productPage, m_settings.pageTimeout,
         [this](const ProductPageAnswer& answer) { showProductPage(answer); });
 }
 
@@ -116,7 +116,7 @@ void CVandelDlg::OnInstall() {
         tell(u"你的电脑未安装有AutoCAD", dialogs::MessageIcon::Error);
         return;
     }
-    const RegistrationResult result = registerPlugin(*version, settings_.programFile);
+    const RegistrationResult result = registerPlugin(*version, m_settings.programFile);
     if (result.status == reg::Status::Success) {
         tell(u"安装成功", dialogs::MessageIcon::Exclamation);
     } else {

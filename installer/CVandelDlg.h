@@ -52,7 +52,7 @@ private:
     // case once the user has typed into its edit field.
     std::optional<std::u16string> selectedText() const;
 
-    VandelSettings settings_;
+    VandelSettings m_settings;
     QComboBox* m_versions = nullptr; // the dialog's children
     CHtmlCtrl* m_page = nullptr;
     QAction* m_about = nullptr;
