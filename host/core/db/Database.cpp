@@ -381,7 +381,7 @@ void AcDbDatabase::entityChanged(db::ObjectStub& stub) {
         unindex(stub);
         return;
     }
-    if (stub.indexed && stub.indexedBox == box) {
+    if (spatialIndex_->isCurrent(stub, box)) {
         return;
     }
     unindex(stub);

@@ -12,6 +12,7 @@
 #include "host/core/ge/Point3d.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct Shape {
     const ge::ChainIndex3d* index3d = nullptr;
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(curve); }
+};
+
+// Pieces [first, end) of a shape's chain; the empty range stands for the whole shape.
+struct PieceRange {
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+
+    bool isWhole() const { return end == 0; }
+    bool operator==(const PieceRange&) const = default;
 };
 
 // Chains of fewer pieces go without a piece index: scanning their pieces' boxes costs about as

@@ -1,13 +1,16 @@
-// The spatial index: a Boost.Geometry R-tree of plan boxes.
+// The spatial index: a Boost.Geometry R-tree of plan boxes of entities and of runs of pieces.
 #include "host/core/db/SpatialIndex.h"
 
+#include "host/core/db/Entity.h"
 #include "host/core/db/ObjectStub.h"
+#include "host/core/db/Shape.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
 #include <iterator>
+#include <variant>
 
 namespace db {
 
@@ -16,13 +19,19 @@ namespace bgi = boost::geometry::index;
 
 using BgPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using BgBox = bg::model::box<BgPoint>;
-using Entry = std::pair<BgBox, ObjectStub*>;
-
-struct SpatialIndex::Tree {
-    bgi::rtree<Entry, bgi::rstar<16>> rtree;
-};
 
 namespace {
+
+// What an entry stands for: the whole entity, or a run of its pieces.
+struct Target {
+    ObjectStub* stub = nullptr;
+    PieceRange pieces;
+
+    bool operator==(const Target&) const = default;
+};
+
+using Entry = std::pair<BgBox, Target>;
+using Rtree = bgi::rtree<Entry, bgi::quadratic<16>>;
 
 BgBox toBg(const ge::Box2d& box) {
     return BgBox(BgPoint(box.min.x, box.min.y), BgPoint(box.max.x, box.max.y));
@@ -33,12 +42,110 @@ ge::Box2d fromBg(const BgBox& box) {
                      {box.max_corner().get<0>(), box.max_corner().get<1>()});
 }
 
-void inDrawingOrder(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
-    std::sort(found.begin(), found.end(),
-              [](const Entry& a, const Entry& b) { return a.second->order < b.second->order; });
+bool inDrawingOrder(const Entry& a, const Entry& b) {
+    if (a.second.stub != b.second.stub) {
+        return a.second.stub->order < b.second.stub->order;
+    }
+    return a.second.pieces.first < b.second.pieces.first;
+}
+
+// The plan boxes of the runs of pieces [first, last) of a chain, by the box of each piece.
+template <class PieceBox>
+void addRuns(ObjectStub* stub, std::size_t numPieces, PieceBox&& pieceBox,
+             std::vector<Entry>& out) {
+    for (std::size_t first = 0; first < numPieces; first += SpatialIndex::kRunPieces) {
+        const std::size_t end = std::min(numPieces, first + SpatialIndex::kRunPieces);
+        ge::Box2d box;
+        for (std::size_t i = first; i < end; ++i) {
+            box.add(pieceBox(i));
+        }
+        // A run of vertices that are not numbers has no box, and no piece of it meets anything.
+        if (!box.isEmpty()) {
+            out.emplace_back(
+                toBg(box),
+                Target{stub, {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)}});
+        }
+    }
+}
+
+// The runs of the stub's entity when its curve is a long chain in plan; false when it enters
+// whole.
+bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
+    const auto* entity = AcDbEntity::cast(stub.object.get());
+    if (entity == nullptr) {
+        return false;
+    }
+    const Shape shape = entity->shape();
+    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
+        const ge::Chain2d& c = **chain;
+        if (!c.plane().isWorldXY() || c.numPieces() <= SpatialIndex::kRunPieces) {
+            return false;
+        }
+        const std::size_t before = out.size();
+        if (!c.hasBulges()) {
+            const std::vector<AcGePoint2d>& v = c.vertices();
+            addRuns(
+                &stub, c.numPieces(),
+                [&](std::size_t i) { return ge::Box2d(v[i], v[i + 1 < v.size() ? i + 1 : 0]); },
+                out);
+        } else {
+            addRuns(
+                &stub, c.numPieces(), [&](std::size_t i) { return c.pieceExtents(i); }, out);
+        }
+        return out.size() > before;
+    }
+    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        const ge::Chain3d& c = **chain;
+        if (c.numPieces() <= SpatialIndex::kRunPieces) {
+            return false;
+        }
+        const std::vector<AcGePoint3d>& v = c.vertices();
+        const std::size_t before = out.size();
+        addRuns(
+            &stub, c.numPieces(),
+            [&](std::size_t i) {
+                return ge::Box2d(v[i].convert2d(), v[i + 1 < v.size() ? i + 1 : 0].convert2d());
+            },
+            out);
+        return out.size() > before;
+    }
+    return false;
+}
+
+// The entries of the stub's entity under its whole box.
+void appendEntries(ObjectStub& stub, const ge::Box2d& box, std::vector<Entry>& out) {
+    if (!appendRuns(stub, out)) {
+        out.emplace_back(toBg(box), Target{&stub, {}});
+    }
+}
+
+} // namespace
+
+struct SpatialIndex::Tree {
+    Rtree rtree;
+
+    // The entries of stub, found under the box it was indexed with.
+    std::vector<Entry> entriesOf(const ObjectStub& stub) const {
+        std::vector<Entry> found;
+        rtree.query(bgi::intersects(toBg(stub.indexedBox)) &&
+                        bgi::satisfies([&](const Entry& e) { return e.second.stub == &stub; }),
+                    std::back_inserter(found));
+        std::sort(found.begin(), found.end(), inDrawingOrder);
+        return found;
+    }
+};
+
+namespace {
+
+void entitiesOnce(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
+    std::sort(found.begin(), found.end(), inDrawingOrder);
     out.reserve(out.size() + found.size());
+    const ObjectStub* last = nullptr;
     for (const Entry& entry : found) {
-        out.emplace_back(entry.second);
+        if (entry.second.stub != last) {
+            out.emplace_back(entry.second.stub);
+            last = entry.second.stub;
+        }
     }
 }
 
@@ -53,7 +160,7 @@ void SpatialIndex::query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) c
     }
     std::vector<Entry> found;
     tree_->rtree.query(bgi::intersects(toBg(box)), std::back_inserter(found));
-    inDrawingOrder(found, out);
+    entitiesOnce(found, out);
 }
 
 void SpatialIndex::query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
@@ -65,10 +172,31 @@ void SpatialIndex::query(const ge::Box2d& box, const std::function<bool(const ge
     tree_->rtree.query(bgi::intersects(toBg(box)) &&
                            bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
                        std::back_inserter(found));
-    inDrawingOrder(found, out);
+    entitiesOnce(found, out);
+}
+
+void SpatialIndex::queryPieces(const ge::Box2d& box,
+                               const std::function<bool(const ge::Box2d&)>& accept,
+                               std::vector<SpatialHit>& out) const {
+    if (box.isEmpty()) {
+        return;
+    }
+    std::vector<Entry> found;
+    tree_->rtree.query(bgi::intersects(toBg(box)) &&
+                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
+                       std::back_inserter(found));
+    std::sort(found.begin(), found.end(), inDrawingOrder);
+    out.reserve(out.size() + found.size());
+    for (const Entry& entry : found) {
+        out.push_back({AcDbObjectId(entry.second.stub), entry.second.pieces});
+    }
 }
 
 std::size_t SpatialIndex::size() const {
+    return entities_;
+}
+
+std::size_t SpatialIndex::numEntries() const {
     return tree_->rtree.size();
 }
 
@@ -80,29 +208,52 @@ ge::Box2d SpatialIndex::bounds() const {
 }
 
 void SpatialIndex::insert(ObjectStub& stub, const ge::Box2d& box) {
-    tree_->rtree.insert(Entry(toBg(box), &stub));
+    std::vector<Entry> entries;
+    appendEntries(stub, box, entries);
+    for (const Entry& entry : entries) {
+        tree_->rtree.insert(entry);
+    }
     stub.indexed = true;
     stub.indexedBox = box;
+    ++entities_;
 }
 
 void SpatialIndex::remove(ObjectStub& stub) {
-    if (stub.indexed) {
-        tree_->rtree.remove(Entry(toBg(stub.indexedBox), &stub));
-        stub.indexed = false;
+    if (!stub.indexed) {
+        return;
     }
+    for (const Entry& entry : tree_->entriesOf(stub)) {
+        tree_->rtree.remove(entry);
+    }
+    stub.indexed = false;
+    --entities_;
+}
+
+bool SpatialIndex::isCurrent(ObjectStub& stub, const ge::Box2d& box) const {
+    if (!stub.indexed || stub.indexedBox != box) {
+        return false;
+    }
+    std::vector<Entry> now;
+    appendEntries(stub, box, now);
+    const std::vector<Entry> indexed = tree_->entriesOf(stub);
+    return std::equal(now.begin(), now.end(), indexed.begin(), indexed.end(),
+                      [](const Entry& a, const Entry& b) {
+                          return a.second == b.second && fromBg(a.first) == fromBg(b.first);
+                      });
 }
 
 void SpatialIndex::rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entries) {
     std::vector<Entry> values;
     values.reserve(entries.size());
     for (const auto& [box, stub] : entries) {
-        values.emplace_back(toBg(box), stub);
+        appendEntries(*stub, box, values);
         stub->indexed = true;
         stub->indexedBox = box;
     }
+    entities_ = entries.size();
     // The range constructor packs the tree (sort-tile-recursive), tighter and faster to build
     // than inserting one by one.
-    tree_->rtree = bgi::rtree<Entry, bgi::rstar<16>>(values);
+    tree_->rtree = Rtree(values);
 }
 
 } // namespace db

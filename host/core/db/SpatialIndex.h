@@ -1,7 +1,9 @@
-// db::SpatialIndex: model space's entities by plan box, for window and crossing queries.
+// db::SpatialIndex: model space's entities by plan box, long chains by the boxes of their runs of
+// pieces, for window and crossing queries.
 #pragma once
 
 #include "host/core/db/ObjectId.h"
+#include "host/core/db/Shape.h"
 #include "host/core/ge/Box.h"
 
 #include <cstddef>
@@ -14,37 +16,66 @@ namespace db {
 
 struct ObjectStub;
 
-// A Boost.Geometry R-tree (R* insertion, packed bulk build) of the plan (x, y) boxes of
-// entities, keyed by their stubs. The database keeps it current: entities enter when they
-// are appended to model space (at their close) or unerased, leave when erased, and move when a
-// write open that changed their extents is closed. Entities without extents are not indexed.
+// One entry that a query finds: an entity, or a run of pieces of one.
+struct SpatialHit {
+    AcDbObjectId id;
+    PieceRange pieces;
+};
+
+// A Boost.Geometry R-tree (R* insertion, packed bulk build) of plan (x, y) boxes, keyed by the
+// entities' stubs. An entity whose curve is a chain of more than kRunPieces pieces in plan
+// (a lightweight or 2D polyline in the world's plane, a 3D polyline) enters as its runs of
+// kRunPieces consecutive pieces (the last may be shorter), each under the exact box of its
+// pieces; any other entity enters once under the plan box of its extents. A contour's runs are
+// small boxes along it where its own box spans a whole hill: a segment's query finds the runs
+// it passes, not every contour whose box it crosses.
+//
+// The database keeps it current: entities enter when they are appended to model space (at
+// their close) or unerased, leave when erased, and are entered anew when a write open that
+// changed their extents (or the runs of their chain) is closed. Entities without extents are
+// not indexed.
 class SpatialIndex {
 public:
+    static constexpr std::size_t kRunPieces = 32;
+
     SpatialIndex();
     ~SpatialIndex();
     SpatialIndex(const SpatialIndex&) = delete;
     SpatialIndex& operator=(const SpatialIndex&) = delete;
 
-    // Every entity whose box meets the query box (closed boxes: touching counts), appended to
-    // out in drawing order. An empty query box finds nothing.
+    // Every entity with a box that meets the query box (closed boxes: touching counts), once,
+    // appended to out in drawing order. An empty query box finds nothing.
     void query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) const;
-    // The same, keeping only the entities whose box passes accept: a finer test of the boxes
-    // (against a slanted region, say) that spares the caller opening entities it would reject.
+    // The same, keeping only the entities of which a box passes accept: a finer test of the
+    // boxes (against a slanted region, say) that spares the caller opening entities it would
+    // reject.
     void query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
                std::vector<AcDbObjectId>& out) const;
+    // Every entry whose box meets the query box and passes accept, appended to out in drawing
+    // order, the runs of one entity in chain order: what a test of the geometry needs to look
+    // at (no piece of a chain outside its runs found here meets the box).
+    void queryPieces(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
+                     std::vector<SpatialHit>& out) const;
+    // The number of entities indexed.
     std::size_t size() const;
+    // The number of entries (entities and runs).
+    std::size_t numEntries() const;
     // The box of everything indexed (empty when nothing is).
     ge::Box2d bounds() const;
 
-    // The database's side. Boxes must be non-empty and finite.
+    // The database's side. Boxes must be non-empty and finite; the runs of a chain are taken
+    // from the stub's entity as it is now.
     void insert(ObjectStub& stub, const ge::Box2d& box);
     void remove(ObjectStub& stub);
+    // Whether the entries of stub are still those that its entity under box would get.
+    bool isCurrent(ObjectStub& stub, const ge::Box2d& box) const;
     // Replaces the whole content in one packed build.
     void rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entries);
 
 private:
     struct Tree;
     std::unique_ptr<Tree> tree_;
+    std::size_t entities_ = 0;
 };
 
 } // namespace db

@@ -191,4 +191,13 @@ bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
     return meetsAt(entity, polygon, layers, 0);
 }
 
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
+                       LayerVisibility& layers, std::span<const db::PieceRange> runs) {
+    if (runs.empty() || runs.front().isWhole()) {
+        return meetsAt(entity, polygon, layers, 0);
+    }
+    // The runs stand in for the chain's own piece index.
+    return meetsRegion(entity.shape(), polygon, runs);
+}
+
 } // namespace ed

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "host/core/db/ObjectId.h"
+#include "host/core/db/Shape.h"
 #include "host/core/ed/PlanPolygon.h"
 
+#include <span>
 #include <unordered_map>
 
 class AcDbEntity;
@@ -38,5 +40,10 @@ bool isDrawn(const AcDbEntity& entity, LayerVisibility& layers);
 // The block's records and entities are opened for read and closed again.
 bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
                        LayerVisibility& layers);
+// The same for an entity of which only the pieces of `runs` may meet the polygon (the runs of a
+// chain that the spatial index finds, see meetsRegion); no runs or a whole range is the test
+// above.
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
+                       LayerVisibility& layers, std::span<const db::PieceRange> runs);
 
 } // namespace ed

@@ -29,9 +29,31 @@ bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& p
     return polygon.pieceMeets(a, b);
 }
 
+// Calls testRun(first, last) on the runs given, clipped to the chain (runs found for this
+// polygon); without any, on those the index does not rule out by searchBox, or on every piece.
+// Stops once met is set.
+template <class Index, class SearchBox, class TestRun>
+void forCandidateRuns(std::size_t numPieces, std::span<const db::PieceRange> runs,
+                      const Index* index, const bool& met, SearchBox&& searchBox,
+                      TestRun&& testRun) {
+    if (!runs.empty()) {
+        for (const db::PieceRange& run : runs) {
+            if (met) {
+                return;
+            }
+            testRun(std::min<std::size_t>(run.first, numPieces),
+                    std::min<std::size_t>(run.end, numPieces));
+        }
+    } else if (index != nullptr && index->numPieces() == numPieces) {
+        index->query([&](const auto& box) { return !met && searchBox(box); }, testRun);
+    } else {
+        testRun(0, numPieces);
+    }
+}
+
 // The boundary against a world-plane chain (plane coordinates are plan coordinates).
 bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
-                       const PlanPolygon& polygon) {
+                       std::span<const db::PieceRange> runs, const PlanPolygon& polygon) {
     bool met = false;
     const std::vector<AcGePoint2d>& v = chain.vertices();
     const auto testRun = [&](std::size_t first, std::size_t last) {
@@ -46,17 +68,15 @@ bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
                                      : polygon.pieceMeets(piece);
         }
     };
-    if (index != nullptr && index->numPieces() == chain.numPieces()) {
-        index->query([&](const ge::Box2d& box) { return !met && polygon.searchBox(box); }, testRun);
-    } else {
-        testRun(0, chain.numPieces());
-    }
+    forCandidateRuns(
+        chain.numPieces(), runs, index, met,
+        [&](const ge::Box2d& box) { return polygon.searchBox(box); }, testRun);
     return met;
 }
 
 // The boundary against a 3D polyline: its pieces in plan are straight.
 bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
-                     const PlanPolygon& polygon) {
+                     std::span<const db::PieceRange> runs, const PlanPolygon& polygon) {
     bool met = false;
     const auto testRun = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last && !met; ++i) {
@@ -64,12 +84,9 @@ bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
             met = pieceMeets(piece.startPoint().convert2d(), piece.endPoint().convert2d(), polygon);
         }
     };
-    if (index != nullptr && index->numPieces() == chain.numPieces()) {
-        index->query([&](const ge::Box3d& box) { return !met && polygon.searchBox(box.plan()); },
-                     testRun);
-    } else {
-        testRun(0, chain.numPieces());
-    }
+    forCandidateRuns(
+        chain.numPieces(), runs, index, met,
+        [&](const ge::Box3d& box) { return polygon.searchBox(box.plan()); }, testRun);
     return met;
 }
 
@@ -106,10 +123,11 @@ std::optional<bool> liftedBoundary(const Curve& curve, const AcGeVector3d& norma
 }
 
 bool chain2dBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
-                     const PlanPolygon& polygon, bool& vertical) {
+                     std::span<const db::PieceRange> runs, const PlanPolygon& polygon,
+                     bool& vertical) {
     const ge::OcsPlane& plane = chain.plane();
     if (plane.isWorldXY()) {
-        return planChainBoundary(chain, index, polygon);
+        return planChainBoundary(chain, index, runs, polygon);
     }
     std::vector<AcGePoint3d> points;
     for (const ge::kernel::Query2d& edge : polygon.edges()) {
@@ -149,6 +167,8 @@ bool nurbsBoundary(const AcGeNurbCurve3d& curve, const PlanPolygon& polygon) {
 struct BoundaryTest {
     const db::Shape& shape;
     const PlanPolygon& polygon;
+    // The runs of a chain in plan that may meet the polygon; empty when not known.
+    std::span<const db::PieceRange> runs;
     // Set when the curve lies in a vertical plane and the exact tests do not apply.
     bool vertical = false;
 
@@ -163,10 +183,10 @@ struct BoundaryTest {
         return curve != nullptr && curve->isValid() && nurbsBoundary(*curve, polygon);
     }
     bool operator()(const ge::Chain2d* chain) {
-        return chain != nullptr && chain2dBoundary(*chain, shape.index2d, polygon, vertical);
+        return chain != nullptr && chain2dBoundary(*chain, shape.index2d, runs, polygon, vertical);
     }
     bool operator()(const ge::Chain3d* chain) {
-        return chain != nullptr && chain3dBoundary(*chain, shape.index3d, polygon);
+        return chain != nullptr && chain3dBoundary(*chain, shape.index3d, runs, polygon);
     }
 
     template <class Curve>
@@ -216,13 +236,21 @@ bool flattenedMeets(const db::Shape& shape, const PlanPolygon& polygon) {
 } // namespace
 
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
+    return meetsRegion(shape, polygon, {});
+}
+
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
+                 std::span<const db::PieceRange> runs) {
     if (shape.isEmpty() || polygon.isEmpty()) {
         return false;
     }
     if (const auto* point = std::get_if<AcGePoint3d>(&shape.curve)) {
         return polygon.contains(point->convert2d());
     }
-    BoundaryTest test{shape, polygon};
+    if (!runs.empty() && runs.front().isWhole()) {
+        runs = {};
+    }
+    BoundaryTest test{shape, polygon, runs};
     if (std::visit(test, shape.curve)) {
         return true;
     }

@@ -22,6 +22,12 @@ namespace ed {
 // invariant). Only a planar curve whose plane is vertical is approximated: by its flattening
 // within 1e-9 of its size.
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon);
+// The same test when only the pieces of `runs` (in chain order) of the shape's chain may meet
+// the polygon, as the spatial index finds the runs of a chain in plan for the polygon's box:
+// only those are looked at. Runs reaching past the chain are cut at its end; no runs, or a
+// whole range, is the test above.
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
+                 std::span<const db::PieceRange> runs);
 
 // The same test for a polyline given by its world points (a flattened curve).
 bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon);

@@ -45,18 +45,25 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     if (region.isEmpty()) {
         return selected;
     }
-    // An entity meets the region only if its box does: the boxes of the index reject most of
-    // the candidates that a slanted region's box finds, before any is opened.
-    std::vector<AcDbObjectId> candidates;
-    database.spatialIndex().query(
-        region.box(), [&region](const ge::Box2d& box) { return region.meetsBox(box); }, candidates);
+    // An entity meets the region only if one of its boxes does: the boxes of the index (those
+    // of the runs of long chains) reject most of the candidates that a slanted region's box
+    // finds, before any is opened, and leave only the runs of pieces to look at.
+    std::vector<db::SpatialHit> hits;
+    database.spatialIndex().queryPieces(
+        region.box(), [&region](const ge::Box2d& box) { return region.meetsBox(box); }, hits);
     LayerVisibility layers;
-    for (const AcDbObjectId id : candidates) {
+    std::vector<db::PieceRange> runs;
+    for (std::size_t i = 0; i < hits.size();) {
+        const AcDbObjectId id = hits[i].id;
+        runs.clear();
+        for (; i < hits.size() && hits[i].id == id; ++i) {
+            runs.push_back(hits[i].pieces);
+        }
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers)) {
+        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers, runs)) {
             selected.push_back(id);
         }
         entity->close();
