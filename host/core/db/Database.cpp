@@ -11,6 +11,7 @@
 #include "host/core/db/LinetypeTable.h"
 #include "host/core/db/ObjectStub.h"
 #include "host/core/db/Open.h"
+#include "host/core/db/RegionRuns.h"
 #include "host/core/db/SpatialIndex.h"
 #include "host/core/db/TextStyleTable.h"
 
@@ -39,7 +40,8 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
-      spatialIndex_(std::make_unique<db::SpatialIndex>()) {
+      spatialIndex_(std::make_unique<db::SpatialIndex>()),
+      regionRuns_(std::make_unique<db::RegionRuns>()) {
     db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
     // them (setObjectHandle), so that the file's handles are free for them.
@@ -288,6 +290,7 @@ Acad::ErrorStatus AcDbDatabase::open(db::ObjectStub& stub, AcDb::OpenMode mode, 
             return allowed;
         }
         stub.writer = true;
+        regionRuns_->clear();
     } else {
         ++stub.readers;
     }
@@ -326,6 +329,7 @@ Acad::ErrorStatus AcDbDatabase::upgrade(db::ObjectStub& stub) {
     }
     stub.readers = 0;
     stub.writer = true;
+    regionRuns_->clear();
     return Acad::eOk;
 }
 
@@ -484,6 +488,7 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
     if (allowed != Acad::eOk) {
         return allowed;
     }
+    regionRuns_->clear();
     AcDbObject* ownerObject = peek(owner);
     AcDbObjectId added;
     if (owner.isNull()) {

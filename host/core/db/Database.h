@@ -28,6 +28,7 @@ class AcDbBlockTableRecord;
 namespace db {
 class HeaderVariables;
 class KeptObject;
+class RegionRuns;
 class SpatialIndex;
 struct ObjectStub;
 } // namespace db
@@ -141,6 +142,9 @@ public:
     // (packed) when objects were added through addObject since the last query.
     const db::SpatialIndex& spatialIndex() const;
     void rebuildSpatialIndex() const;
+    // Host side. The runs of pieces that the last crossing selection found near its region
+    // (for the intersections that follow it); forgotten at every write open.
+    db::RegionRuns& regionRuns() const { return *regionRuns_; }
     // Host side. The object of a stub without opening it (for the database's own bookkeeping
     // and for symbol tables resolving their records).
     static AcDbObject* peek(AcDbObjectId id);
@@ -201,4 +205,5 @@ private:
 
     mutable std::unique_ptr<db::SpatialIndex> spatialIndex_;
     mutable bool spatialIndexStale_ = false;
+    std::unique_ptr<db::RegionRuns> regionRuns_;
 };

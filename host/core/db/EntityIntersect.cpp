@@ -1,10 +1,13 @@
 // AcDbEntity::intersectWith: one operand cut into straight pieces, each met with the other's
 // curve through ge.
+#include "host/core/db/Database.h"
 #include "host/core/db/Entity.h"
+#include "host/core/db/RegionRuns.h"
 #include "host/core/db/Shape.h"
 #include "host/core/ge/Tol.h"
 
 #include <optional>
+#include <span>
 #include <variant>
 
 namespace {
@@ -96,8 +99,8 @@ Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Inter
     if (type != AcDb::kOnBothOperands) {
         return Acad::eNotImplemented;
     }
-    const db::Shape mine = shape(true);
-    const db::Shape theirs = other->shape(true);
+    const db::Shape mine = shape();
+    const db::Shape theirs = other->shape();
     if (mine.isEmpty() || theirs.isEmpty()) {
         return Acad::eOk;
     }
@@ -110,8 +113,22 @@ Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Inter
     // long one is searched through its piece index; ties cut this entity.
     const bool cutMine = myPieces && (!theirPieces || *myPieces <= *theirPieces);
     const db::Shape& cut = cutMine ? mine : theirs;
-    const db::Shape& target = cutMine ? theirs : mine;
+    const AcDbEntity& targetEntity = cutMine ? *other : *this;
     const std::size_t pieces = cutMine ? *myPieces : *theirPieces;
+    if (pieces == 1) {
+        // The engine's segment against a chain that its crossing selection has just selected:
+        // the runs that the selection found hold every piece the segment can meet.
+        const AcGeLineSeg3d seg = straightPiece(cut, 0);
+        if (const AcDbDatabase* database = targetEntity.database()) {
+            const std::span<const ge::PieceRange> runs = database->regionRuns().find(
+                targetEntity.objectId(), seg.startPoint().convert2d(), seg.endPoint().convert2d());
+            if (!runs.empty()) {
+                db::intersect(seg, cutMine ? theirs : mine, points, runs);
+                return Acad::eOk;
+            }
+        }
+    }
+    const db::Shape target = targetEntity.shape(true);
     // A single cut piece goes straight to the target's own search, which rejects as early as
     // a box test would; measuring the target first would only double the work.
     const bool boxTest = pieces > 1;

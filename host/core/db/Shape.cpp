@@ -58,6 +58,20 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Shape& shape, std::vector<
         shape.curve);
 }
 
+std::size_t intersect(const AcGeLineSeg3d& seg, const Shape& shape, std::vector<AcGePoint3d>& out,
+                      std::span<const ge::PieceRange> runs) {
+    if (runs.empty()) {
+        return intersect(seg, shape, out);
+    }
+    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
+        return ge::intersect(seg, **chain, out, runs);
+    }
+    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        return ge::intersect(seg, **chain, out, runs);
+    }
+    return intersect(seg, shape, out);
+}
+
 bool endPoints(const Shape& shape, AcGePoint3d& start, AcGePoint3d& end) {
     return std::visit(Overloaded{
                           [](std::monostate) { return false; },

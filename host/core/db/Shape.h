@@ -12,7 +12,7 @@
 #include "host/core/ge/Point3d.h"
 
 #include <cstddef>
-#include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -34,15 +34,6 @@ struct Shape {
     bool isEmpty() const { return std::holds_alternative<std::monostate>(curve); }
 };
 
-// Pieces [first, end) of a shape's chain; the empty range stands for the whole shape.
-struct PieceRange {
-    std::uint32_t first = 0;
-    std::uint32_t end = 0;
-
-    bool isWhole() const { return end == 0; }
-    bool operator==(const PieceRange&) const = default;
-};
-
 // Chains of fewer pieces go without a piece index: scanning their pieces' boxes costs about as
 // much as descending an index, whose fixed size would add a few bytes per vertex to the ~100
 // vertex contours of a survey drawing.
@@ -54,6 +45,10 @@ ge::Box3d extents(const Shape& shape);
 void flatten(const Shape& shape, double chordTol, std::vector<AcGePoint3d>& out);
 // Where the segment meets the shape (see ge::intersect), appended to out; the count appended.
 std::size_t intersect(const AcGeLineSeg3d& seg, const Shape& shape, std::vector<AcGePoint3d>& out);
+// The same, looking only at the pieces of `runs` when the shape is a chain (see ge::intersect);
+// other shapes, or no runs, as above.
+std::size_t intersect(const AcGeLineSeg3d& seg, const Shape& shape, std::vector<AcGePoint3d>& out,
+                      std::span<const ge::PieceRange> runs);
 // The ends of the shape; false for none, an empty chain or an invalid curve.
 bool endPoints(const Shape& shape, AcGePoint3d& start, AcGePoint3d& end);
 

@@ -25,7 +25,7 @@ namespace {
 // What an entry stands for: the whole entity, or a run of its pieces.
 struct Target {
     ObjectStub* stub = nullptr;
-    PieceRange pieces;
+    ge::PieceRange pieces;
 
     bool operator==(const Target&) const = default;
 };

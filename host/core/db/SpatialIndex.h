@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/core/db/ObjectId.h"
-#include "host/core/db/Shape.h"
 #include "host/core/ge/Box.h"
+#include "host/core/ge/PieceIndex.h"
 
 #include <cstddef>
 #include <functional>
@@ -16,10 +16,10 @@ namespace db {
 
 struct ObjectStub;
 
-// One entry that a query finds: an entity, or a run of pieces of one.
+// One entry that a query finds: an entity (pieces empty), or a run of pieces of one.
 struct SpatialHit {
     AcDbObjectId id;
-    PieceRange pieces;
+    ge::PieceRange pieces;
 };
 
 // A Boost.Geometry R-tree (R* insertion, packed bulk build) of plan (x, y) boxes, keyed by the

@@ -192,8 +192,8 @@ bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
 }
 
 bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       LayerVisibility& layers, std::span<const db::PieceRange> runs) {
-    if (runs.empty() || runs.front().isWhole()) {
+                       LayerVisibility& layers, std::span<const ge::PieceRange> runs) {
+    if (runs.empty() || runs.front().isEmpty()) {
         return meetsAt(entity, polygon, layers, 0);
     }
     // The runs stand in for the chain's own piece index.

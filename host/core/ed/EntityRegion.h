@@ -2,8 +2,8 @@
 #pragma once
 
 #include "host/core/db/ObjectId.h"
-#include "host/core/db/Shape.h"
 #include "host/core/ed/PlanPolygon.h"
+#include "host/core/ge/PieceIndex.h"
 
 #include <span>
 #include <unordered_map>
@@ -41,9 +41,9 @@ bool isDrawn(const AcDbEntity& entity, LayerVisibility& layers);
 bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
                        LayerVisibility& layers);
 // The same for an entity of which only the pieces of `runs` may meet the polygon (the runs of a
-// chain that the spatial index finds, see meetsRegion); no runs or a whole range is the test
-// above.
+// chain that the spatial index finds, see meetsRegion); no runs or an empty range (a whole entity)
+// is the test above.
 bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       LayerVisibility& layers, std::span<const db::PieceRange> runs);
+                       LayerVisibility& layers, std::span<const ge::PieceRange> runs);
 
 } // namespace ed

@@ -33,11 +33,11 @@ bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& p
 // polygon); without any, on those the index does not rule out by searchBox, or on every piece.
 // Stops once met is set.
 template <class Index, class SearchBox, class TestRun>
-void forCandidateRuns(std::size_t numPieces, std::span<const db::PieceRange> runs,
+void forCandidateRuns(std::size_t numPieces, std::span<const ge::PieceRange> runs,
                       const Index* index, const bool& met, SearchBox&& searchBox,
                       TestRun&& testRun) {
     if (!runs.empty()) {
-        for (const db::PieceRange& run : runs) {
+        for (const ge::PieceRange& run : runs) {
             if (met) {
                 return;
             }
@@ -53,7 +53,7 @@ void forCandidateRuns(std::size_t numPieces, std::span<const db::PieceRange> run
 
 // The boundary against a world-plane chain (plane coordinates are plan coordinates).
 bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
-                       std::span<const db::PieceRange> runs, const PlanPolygon& polygon) {
+                       std::span<const ge::PieceRange> runs, const PlanPolygon& polygon) {
     bool met = false;
     const std::vector<AcGePoint2d>& v = chain.vertices();
     const auto testRun = [&](std::size_t first, std::size_t last) {
@@ -76,7 +76,7 @@ bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
 
 // The boundary against a 3D polyline: its pieces in plan are straight.
 bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
-                     std::span<const db::PieceRange> runs, const PlanPolygon& polygon) {
+                     std::span<const ge::PieceRange> runs, const PlanPolygon& polygon) {
     bool met = false;
     const auto testRun = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last && !met; ++i) {
@@ -123,7 +123,7 @@ std::optional<bool> liftedBoundary(const Curve& curve, const AcGeVector3d& norma
 }
 
 bool chain2dBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
-                     std::span<const db::PieceRange> runs, const PlanPolygon& polygon,
+                     std::span<const ge::PieceRange> runs, const PlanPolygon& polygon,
                      bool& vertical) {
     const ge::OcsPlane& plane = chain.plane();
     if (plane.isWorldXY()) {
@@ -168,7 +168,7 @@ struct BoundaryTest {
     const db::Shape& shape;
     const PlanPolygon& polygon;
     // The runs of a chain in plan that may meet the polygon; empty when not known.
-    std::span<const db::PieceRange> runs;
+    std::span<const ge::PieceRange> runs;
     // Set when the curve lies in a vertical plane and the exact tests do not apply.
     bool vertical = false;
 
@@ -240,14 +240,14 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
 }
 
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
-                 std::span<const db::PieceRange> runs) {
+                 std::span<const ge::PieceRange> runs) {
     if (shape.isEmpty() || polygon.isEmpty()) {
         return false;
     }
     if (const auto* point = std::get_if<AcGePoint3d>(&shape.curve)) {
         return polygon.contains(point->convert2d());
     }
-    if (!runs.empty() && runs.front().isWhole()) {
+    if (!runs.empty() && runs.front().isEmpty()) {
         runs = {};
     }
     BoundaryTest test{shape, polygon, runs};

@@ -25,9 +25,9 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon);
 // The same test when only the pieces of `runs` (in chain order) of the shape's chain may meet
 // the polygon, as the spatial index finds the runs of a chain in plan for the polygon's box:
 // only those are looked at. Runs reaching past the chain are cut at its end; no runs, or a
-// whole range, is the test above.
+// empty range (a whole entity), is the test above.
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
-                 std::span<const db::PieceRange> runs);
+                 std::span<const ge::PieceRange> runs);
 
 // The same test for a polyline given by its world points (a flattened curve).
 bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon);

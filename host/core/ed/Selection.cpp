@@ -4,8 +4,10 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/Entity.h"
 #include "host/core/db/Open.h"
+#include "host/core/db/RegionRuns.h"
 #include "host/core/db/SpatialIndex.h"
 #include "host/core/ed/EntityRegion.h"
+#include "host/core/ge/Tol.h"
 
 #include <algorithm>
 #include <array>
@@ -48,11 +50,23 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     // An entity meets the region only if one of its boxes does: the boxes of the index (those
     // of the runs of long chains) reject most of the candidates that a slanted region's box
     // finds, before any is opened, and leave only the runs of pieces to look at.
+    // The boxes are taken within twice the tolerance, the margin that the runs kept for the
+    // intersections need (db::RegionRuns); the exact tests below decide as before.
     std::vector<db::SpatialHit> hits;
     database.spatialIndex().queryPieces(
-        region.box(), [&region](const ge::Box2d& box) { return region.meetsBox(box); }, hits);
+        ge::Box2d(region.box()).expandBy(AcGeTol::equalPoint),
+        [&region](const ge::Box2d& box) {
+            return region.meetsBox(ge::Box2d(box).expandBy(AcGeTol::equalPoint));
+        },
+        hits);
+    db::RegionRuns& kept = database.regionRuns();
+    if (region.isConvex()) {
+        kept.reset([region](const AcGePoint2d& p) { return region.contains(p); });
+    } else {
+        kept.clear();
+    }
     LayerVisibility layers;
-    std::vector<db::PieceRange> runs;
+    std::vector<ge::PieceRange> runs;
     for (std::size_t i = 0; i < hits.size();) {
         const AcDbObjectId id = hits[i].id;
         runs.clear();
@@ -65,6 +79,9 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         }
         if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers, runs)) {
             selected.push_back(id);
+            if (!runs.front().isEmpty()) {
+                kept.add(id, runs);
+            }
         }
         entity->close();
     }

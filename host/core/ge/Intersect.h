@@ -10,6 +10,7 @@
 #include "host/core/ge/PieceIndex.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace ge {
@@ -75,5 +76,11 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vecto
                       const ChainIndex2d* index = nullptr);
 std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vector<AcGePoint3d>& out,
                       const ChainIndex3d* index = nullptr);
+// The same, examining only the pieces of `runs` (cut at the chain's end): for a caller that
+// knows every piece within tol of the segment to lie in them. No runs examine every piece.
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vector<AcGePoint3d>& out,
+                      std::span<const PieceRange> runs);
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vector<AcGePoint3d>& out,
+                      std::span<const PieceRange> runs);
 
 } // namespace ge

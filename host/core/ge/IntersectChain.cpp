@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace ge {
 
@@ -13,39 +14,58 @@ namespace {
 
 using kernel::kTol;
 
-// Calls visit(i) for every piece that the index does not rule out by accept(box).
-template <class Index, class Accept, class Visit>
-void forEachCandidate(std::size_t numPieces, const Index* index, Accept&& accept, Visit&& visit) {
-    if (index == nullptr || index->numPieces() != numPieces) {
-        for (std::size_t i = 0; i < numPieces; ++i) {
-            visit(i);
+// The pieces of a chain that an intersection examines: those of the runs given (cut at the
+// chain's end), else those that the index does not rule out, else every piece.
+template <class Index>
+struct Candidates {
+    const Index* index = nullptr;
+    std::span<const PieceRange> runs;
+
+    // Calls visitRun(first, last) for every run of candidate pieces [first, last), in chain
+    // order; accept(box) judges the index's boxes.
+    template <class Accept, class VisitRun>
+    void forEachRun(std::size_t numPieces, Accept&& accept, VisitRun&& visitRun) const {
+        if (!runs.empty()) {
+            for (const PieceRange& run : runs) {
+                const std::size_t end = std::min<std::size_t>(run.end, numPieces);
+                if (run.first < end) {
+                    visitRun(std::size_t{run.first}, end);
+                }
+            }
+        } else if (index == nullptr || index->numPieces() != numPieces) {
+            visitRun(std::size_t{0}, numPieces);
+        } else {
+            index->query(accept, visitRun);
         }
-        return;
     }
-    index->query(accept, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            visit(i);
-        }
-    });
-}
+
+    // Calls visit(i) for every candidate piece.
+    template <class Accept, class Visit>
+    void forEach(std::size_t numPieces, Accept&& accept, Visit&& visit) const {
+        forEachRun(numPieces, accept, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                visit(i);
+            }
+        });
+    }
+};
 
 // The straight-only chain: pieces straight from the vertex array, the common contour.
 template <class Emit>
-void straightPieces(const kernel::Query2d& q, const Chain2d& chain, const ChainIndex2d* index,
-                    Emit& emit) {
+void straightPieces(const kernel::Query2d& q, const Chain2d& chain,
+                    const Candidates<ChainIndex2d>& candidates, Emit& emit) {
     const AcGePoint2d* v = chain.vertices().data();
     const std::size_t n = chain.numVertices();
     const auto visit = [&](std::size_t i) {
         kernel::segmentStraight(q, v[i], v[i + 1 < n ? i + 1 : 0], emit);
     };
-    forEachCandidate(
-        chain.numPieces(), index, [&](const Box2d& box) { return q.hits(box); }, visit);
+    candidates.forEach(
+        chain.numPieces(), [&](const Box2d& box) { return q.hits(box); }, visit);
 }
 
-} // namespace
-
-std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vector<AcGePoint3d>& out,
-                      const ChainIndex2d* index) {
+std::size_t intersectChain(const AcGeLineSeg3d& seg, const Chain2d& chain,
+                           std::vector<AcGePoint3d>& out,
+                           const Candidates<ChainIndex2d>& candidates) {
     const std::size_t numPieces = chain.numPieces();
     if (numPieces == 0) {
         return 0;
@@ -72,10 +92,10 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vecto
         // The segment lies in the plane: crossings of the plans.
         const kernel::Query2d q(a.convert2d(), b.convert2d());
         if (!chain.hasBulges()) {
-            straightPieces(q, chain, index, emit);
+            straightPieces(q, chain, candidates, emit);
         } else {
-            forEachCandidate(
-                numPieces, index, [&](const Box2d& box) { return q.hits(box); },
+            candidates.forEach(
+                numPieces, [&](const Box2d& box) { return q.hits(box); },
                 [&](std::size_t i) { kernel::segmentPiece(q, chain.piece(i), emit); });
         }
     } else {
@@ -84,8 +104,8 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vecto
         const double t = std::abs(h0 - h1) > 0.0 ? std::clamp(h0 / (h0 - h1), 0.0, 1.0) : 0.0;
         const AcGePoint2d c = (a + (b - a) * t).convert2d();
         const Box2d probe = Box2d(c, c).expandBy(kTol);
-        forEachCandidate(
-            numPieces, index, [&](const Box2d& box) { return box.intersects(probe); },
+        candidates.forEach(
+            numPieces, [&](const Box2d& box) { return box.intersects(probe); },
             [&](std::size_t i) {
                 const Piece2d p = chain.piece(i);
                 if (p.bulge == 0.0 && !probe.intersects(Box2d(p.from, p.to))) {
@@ -97,8 +117,9 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vecto
     return finishAlongSegment(seg, out, first);
 }
 
-std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vector<AcGePoint3d>& out,
-                      const ChainIndex3d* index) {
+std::size_t intersectChain(const AcGeLineSeg3d& seg, const Chain3d& chain,
+                           std::vector<AcGePoint3d>& out,
+                           const Candidates<ChainIndex3d>& candidates) {
     const std::size_t numPieces = chain.numPieces();
     if (numPieces == 0) {
         return 0;
@@ -110,10 +131,32 @@ std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vecto
     };
     const AcGePoint3d* v = chain.vertices().data();
     const std::size_t n = chain.numVertices();
-    forEachCandidate(
-        numPieces, index, [&](const Box3d& box) { return q.hits(box); },
+    candidates.forEach(
+        numPieces, [&](const Box3d& box) { return q.hits(box); },
         [&](std::size_t i) { kernel::segmentStraight(q, v[i], v[i + 1 < n ? i + 1 : 0], emit); });
     return finishAlongSegment(seg, out, first);
+}
+
+} // namespace
+
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vector<AcGePoint3d>& out,
+                      const ChainIndex2d* index) {
+    return intersectChain(seg, chain, out, Candidates<ChainIndex2d>{index, {}});
+}
+
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain2d& chain, std::vector<AcGePoint3d>& out,
+                      std::span<const PieceRange> runs) {
+    return intersectChain(seg, chain, out, Candidates<ChainIndex2d>{nullptr, runs});
+}
+
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vector<AcGePoint3d>& out,
+                      const ChainIndex3d* index) {
+    return intersectChain(seg, chain, out, Candidates<ChainIndex3d>{index, {}});
+}
+
+std::size_t intersect(const AcGeLineSeg3d& seg, const Chain3d& chain, std::vector<AcGePoint3d>& out,
+                      std::span<const PieceRange> runs) {
+    return intersectChain(seg, chain, out, Candidates<ChainIndex3d>{nullptr, runs});
 }
 
 } // namespace ge

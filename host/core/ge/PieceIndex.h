@@ -8,9 +8,19 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ge {
+
+// Pieces [first, end) of a chain.
+struct PieceRange {
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+
+    bool isEmpty() const { return end <= first; }
+    bool operator==(const PieceRange&) const = default;
+};
 
 // Level 0 holds the box of every run of kRunLength consecutive pieces (the last run may be
 // shorter); each level above holds the box of every kFanOut consecutive boxes below, up to a

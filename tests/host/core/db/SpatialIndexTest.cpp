@@ -119,6 +119,107 @@ TEST_F(SpatialIndexTest, EntitiesReadFromAFileAreIndexedInOnePassAtTheFirstQuery
     EXPECT_EQ(found(ge::Box2d({-51, -51}, {-49, -49})), std::vector<AcDbObjectId>{ids[500]});
 }
 
+// A polyline of n vertices along y = 0 from x = 0, one unit apart.
+std::unique_ptr<AcDbPolyline> straightRow(unsigned n) {
+    auto polyline = std::make_unique<AcDbPolyline>(n);
+    for (unsigned i = 0; i < n; ++i) {
+        polyline->addVertexAt(i, {static_cast<double>(i), 0.0});
+    }
+    return polyline;
+}
+
+std::vector<db::SpatialHit> piecesIn(const AcDbDatabase& db, const ge::Box2d& box) {
+    std::vector<db::SpatialHit> hits;
+    db.spatialIndex().queryPieces(
+        box, [](const ge::Box2d&) { return true; }, hits);
+    return hits;
+}
+
+std::vector<ge::PieceRange> rangesOf(const std::vector<db::SpatialHit>& hits) {
+    std::vector<ge::PieceRange> ranges;
+    for (const db::SpatialHit& hit : hits) {
+        ranges.push_back(hit.pieces);
+    }
+    return ranges;
+}
+
+TEST_F(SpatialIndexTest, ALongChainEntersAsRunsOfPiecesAndIsFoundOnce) {
+    // 100 pieces: runs [0, 32), [32, 64), [64, 96), [96, 100).
+    const AcDbObjectId row = append(straightRow(101));
+    const AcDbObjectId point = append(new AcDbPoint({40, 0, 0}));
+    EXPECT_EQ(db.spatialIndex().size(), 2u);
+    EXPECT_EQ(db.spatialIndex().numEntries(), 5u);
+
+    // A box over x in [30, 40] meets the first two runs (which share vertex 32) and the point.
+    const std::vector<db::SpatialHit> hits = piecesIn(db, ge::Box2d({30, -1}, {40, 1}));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].id, row);
+    EXPECT_EQ(hits[1].id, row);
+    EXPECT_EQ(rangesOf({hits[0], hits[1]}), (std::vector<ge::PieceRange>{{0, 32}, {32, 64}}));
+    EXPECT_EQ(hits[2].id, point);
+    EXPECT_TRUE(hits[2].pieces.isEmpty());
+    EXPECT_EQ(rangesOf(piecesIn(db, ge::Box2d({97.5, -1}, {98.5, 1}))),
+              (std::vector<ge::PieceRange>{{96, 100}}));
+    // Entities once each, in drawing order.
+    EXPECT_EQ(found(ge::Box2d({30, -1}, {70, 1})), (std::vector<AcDbObjectId>{row, point}));
+    EXPECT_EQ(db.spatialIndex().bounds(), ge::Box2d({0, 0}, {100, 0}));
+}
+
+TEST_F(SpatialIndexTest, InsideALongChainsBoxButAwayFromItsRunsNothingIsFound) {
+    // An L: along x to (64, 0), then up to (64, 64); its box holds the square [10, 20]^2.
+    auto corner = std::make_unique<AcDbPolyline>();
+    for (unsigned i = 0; i <= 128; ++i) {
+        corner->addVertexAt(i, i <= 64 ? AcGePoint2d(i, 0) : AcGePoint2d(64, i - 64.0));
+    }
+    const AcDbObjectId id = append(std::move(corner));
+    EXPECT_TRUE(found(ge::Box2d({10, 10}, {20, 20})).empty());
+    EXPECT_EQ(found(ge::Box2d({10, -1}, {20, 20})), std::vector<AcDbObjectId>{id});
+}
+
+TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
+    const AcDbObjectId row = append(straightRow(101));
+    const ge::Box2d wasEmpty({49.5, 5}, {50.5, 6});
+    EXPECT_TRUE(piecesIn(db, wasEmpty).empty());
+    {
+        // Vertex 50 rises to y = 5 and vertex 0 to y = 6: the box grows once...
+        Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
+        polyline->setPointAt(0, {0, 6});
+    }
+    {
+        // ...and then stays, while the middle of the chain moves.
+        Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
+        polyline->setPointAt(50, {50, 5});
+    }
+    EXPECT_EQ(rangesOf(piecesIn(db, wasEmpty)), (std::vector<ge::PieceRange>{{32, 64}}));
+    {
+        Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
+        polyline->setPointAt(50, {50, 0});
+    }
+    EXPECT_TRUE(piecesIn(db, wasEmpty).empty());
+    EXPECT_EQ(db.spatialIndex().numEntries(), 4u);
+    {
+        Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
+        polyline->erase();
+    }
+    EXPECT_EQ(db.spatialIndex().numEntries(), 0u);
+    EXPECT_EQ(db.spatialIndex().size(), 0u);
+}
+
+TEST_F(SpatialIndexTest, ChainsOutOfThePlanOrShortEnterWhole) {
+    std::unique_ptr<AcDbPolyline> tilted = straightRow(101);
+    tilted->setNormal(AcGeVector3d(1, 0, 1).normal());
+    append(std::move(tilted));
+    append(straightRow(33)); // 32 pieces: one run would be the whole chain
+    EXPECT_EQ(db.spatialIndex().size(), 2u);
+    EXPECT_EQ(db.spatialIndex().numEntries(), 2u);
+    AcGePoint3dArray rising;
+    for (int i = 0; i < 40; ++i) {
+        rising.emplace_back(i, 0, i);
+    }
+    append(new AcDb3dPolyline(rising));
+    EXPECT_EQ(db.spatialIndex().numEntries(), 4u) << "39 pieces of a 3D polyline: two runs";
+}
+
 // A contour of 100,000 vertices zigzagging along x between y = -1 and y = 1.
 std::unique_ptr<AcDbPolyline> longZigzag() {
     constexpr unsigned kVertices = 100000;

@@ -1,6 +1,8 @@
 // acedSSGet "CP": which entities a crossing polygon selects, judged on their real geometry, in
 // the current view, on layers that are shown.
 #include "EdFixture.h"
+#include "host/core/db/RegionRuns.h"
+#include "host/core/ge/Intersect.h"
 
 #include <array>
 #include <cmath>
@@ -84,6 +86,17 @@ public:
         reference->setRotation(rotation);
         reference->setScaleFactors({scale, scale, scale});
         return append(reference);
+    }
+
+    // A straight polyline of n vertices from a to b at the elevation.
+    static AcDbPolyline* longLine(int n, const AcGePoint2d& a, const AcGePoint2d& b,
+                                  double elevation = 0) {
+        auto* pline = new AcDbPolyline();
+        for (int i = 0; i < n; ++i) {
+            pline->addVertexAt(static_cast<unsigned>(i), a + (b - a) * (i / (n - 1.0)));
+        }
+        pline->setElevation(elevation);
+        return pline;
     }
 
     // A U of n vertices around the unit square (open at the top), 1 away from it at the
@@ -253,6 +266,21 @@ const CrossingCase kCases[] = {
      [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, true},
     {"LongPolylineInside", square(-10, -10, 10, 10),
      [](CrossingTest& t) { return add(t, CrossingTest::longU(300)); }, true},
+    {"LongPolylineAcrossTheConcaveArm", kConcave,
+     [](CrossingTest& t) {
+         return add(t, CrossingTest::longLine(200, {4, -50}, {4, 50}));
+     },
+     true},
+    {"LongPolylineInTheConcaveNotch", kConcave,
+     [](CrossingTest& t) {
+         return add(t, CrossingTest::longLine(200, {-2, 2}, {2, 2}));
+     },
+     false},
+    {"LongPolylineInsideTheConcavePolygon", kConcave,
+     [](CrossingTest& t) {
+         return add(t, CrossingTest::longLine(200, {-4, -4}, {4, -4}));
+     },
+     true},
     {"PolylineInsideSeenFromBelow", square(-3, -1, -2, 1),
      [](CrossingTest& t) {
          // Normal -Z: the plane's x runs along world -x, so (2.2, 0) lies at world (-2.2, 0).
@@ -396,6 +424,50 @@ TEST_F(CrossingTest, AnEntityMovedAwayIsNoLongerSelected) {
     entity->transformBy(AcGeMatrix3d::translation({50, 0, 0}));
     entity->close();
     EXPECT_TRUE(select(kSlant).empty());
+}
+
+// The engine's road: the crossing selection keeps the runs of each long chain it selects, and
+// the intersection of the segment with that chain looks at those runs alone, with the answer
+// of a scan of every piece; a change of the chain after the selection is seen.
+TEST_F(CrossingTest, TheSegmentMeetsASelectedLongChainThroughTheRunsOfItsSelection) {
+    const AcGePoint2d s(-10, -5);
+    const AcGePoint2d e(10, 5);
+    // Along y = 0 from x = -20 to 20, 0.2 apart: the segment crosses it at (0, 0), in piece 100.
+    const AcDbObjectId row = append(longLine(201, {-20, 0}, {20, 0}, 7));
+    ASSERT_EQ(select(kSlant), std::vector<AcDbObjectId>{row});
+
+    const db::RegionRuns& runs = db.regionRuns();
+    EXPECT_FALSE(runs.find(row, s, e).empty());
+    EXPECT_TRUE(runs.find(row, s, {10, 6}).empty()) << "an end outside the polygon";
+    const AcDbLine segment(AcGePoint3d(s, 7), AcGePoint3d(e, 7));
+    const auto intersect = [&](AcGePoint3dArray& scanned) {
+        AcGePoint3dArray points;
+        AcDbPolyline* contour = nullptr;
+        EXPECT_EQ(acdbOpenObject(contour, row, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(segment.intersectWith(contour, AcDb::kOnBothOperands, points), Acad::eOk);
+        ge::intersect(segment.segment(), contour->chain(), scanned);
+        contour->close();
+        return points;
+    };
+    AcGePoint3dArray scanned;
+    AcGePoint3dArray points = intersect(scanned);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points, scanned);
+    EXPECT_LT(points[0].distanceTo({0, 0, 7}), 1e-9);
+
+    // Moved by 5 along x, the row crosses the segment at piece 75, outside the runs kept: the
+    // write open forgets them.
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, row, AcDb::kForWrite), Acad::eOk);
+        entity->transformBy(AcGeMatrix3d::translation({5, 0, 0}));
+        entity->close();
+    }
+    EXPECT_TRUE(runs.find(row, s, e).empty());
+    scanned.clear();
+    points = intersect(scanned);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points, scanned);
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+// db::RegionRuns: the runs of pieces that the last crossing selection found near its region,
+// kept for the intersections with the selected chains that follow it.
+#pragma once
+
+#include "host/core/db/ObjectId.h"
+#include "host/core/ge/PieceIndex.h"
+#include "host/core/ge/Point2d.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// A crossing selection over a convex region finds, through the spatial index, the runs of each
+// long chain whose boxes come near the region, and tests their pieces; the engine then
+// intersects each selected chain with a segment that lies in that region (the segment is an
+// edge of its own crossing polygon). Every piece within AcGeTol::equalPoint of such a segment
+// lies within that tolerance of the region, so in one of those runs: the intersection needs
+// to look at them alone, and the chain's own piece index is neither built nor walked.
+//
+// The selection records the runs whose boxes come within twice the tolerance of the region,
+// and a segment counts as lying in the region when both its ends lie within the tolerance of
+// it (covers): what rounding takes from one test the margin of the other gives back.
+//
+// The database forgets everything at every write open (a chain that changes may leave its
+// runs) and the next selection starts over.
+class RegionRuns {
+public:
+    using Covers = std::function<bool(const AcGePoint2d&)>;
+
+    // Starts over for a convex region; covers(p) tells whether p lies within the tolerance of
+    // it.
+    void reset(Covers covers);
+    void clear();
+    // The runs of a chain, in chain order, that may hold its pieces near the region.
+    void add(AcDbObjectId entity, std::span<const ge::PieceRange> runs);
+
+    // The runs recorded for entity when the plan segment from a to b lies in the region; empty
+    // when none are known.
+    std::span<const ge::PieceRange> find(AcDbObjectId entity, const AcGePoint2d& a,
+                                         const AcGePoint2d& b) const;
+
+private:
+    Covers covers_;
+    std::vector<ge::PieceRange> runs_;
+    // Where each entity's runs lie in runs_: first and count.
+    std::unordered_map<AcDbObjectId, std::pair<std::uint32_t, std::uint32_t>> entities_;
+};
+
+} // namespace db
