@@ -1,12 +1,9 @@
 // The runs of the last crossing selection's chains.
 #include "host/core/db/RegionRuns.h"
 
-namespace db {
+#include <algorithm>
 
-void RegionRuns::reset(Covers covers) {
-    clear();
-    covers_ = std::move(covers);
-}
+namespace db {
 
 void RegionRuns::clear() {
     covers_ = nullptr;
@@ -15,24 +12,31 @@ void RegionRuns::clear() {
 }
 
 void RegionRuns::add(AcDbObjectId entity, std::span<const ge::PieceRange> runs) {
-    if (!covers_ || runs.empty()) {
+    if (covers_ || runs.empty()) {
         return;
     }
-    const auto first = static_cast<std::uint32_t>(runs_.size());
+    entities_.push_back({entity, static_cast<std::uint32_t>(runs_.size()),
+                         static_cast<std::uint32_t>(runs.size())});
     runs_.insert(runs_.end(), runs.begin(), runs.end());
-    entities_[entity] = {first, static_cast<std::uint32_t>(runs.size())};
+}
+
+void RegionRuns::setRegion(Covers covers) {
+    covers_ = std::move(covers);
+    std::sort(entities_.begin(), entities_.end(),
+              [](const Entity& a, const Entity& b) { return a.id < b.id; });
 }
 
 std::span<const ge::PieceRange> RegionRuns::find(AcDbObjectId entity, const AcGePoint2d& a,
                                                  const AcGePoint2d& b) const {
-    if (entities_.empty()) {
+    if (!covers_ || entities_.empty()) {
         return {};
     }
-    const auto it = entities_.find(entity);
-    if (it == entities_.end() || !covers_(a) || !covers_(b)) {
+    const auto it = std::lower_bound(entities_.begin(), entities_.end(), entity,
+                                     [](const Entity& e, AcDbObjectId id) { return e.id < id; });
+    if (it == entities_.end() || it->id != entity || !covers_(a) || !covers_(b)) {
         return {};
     }
-    return std::span(runs_).subspan(it->second.first, it->second.second);
+    return std::span(runs_).subspan(it->first, it->count);
 }
 
 } // namespace db

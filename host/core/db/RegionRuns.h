@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -32,12 +30,13 @@ class RegionRuns {
 public:
     using Covers = std::function<bool(const AcGePoint2d&)>;
 
-    // Starts over for a convex region; covers(p) tells whether p lies within the tolerance of
-    // it.
-    void reset(Covers covers);
+    // Forgets everything.
     void clear();
-    // The runs of a chain, in chain order, that may hold its pieces near the region.
+    // Records the runs of a chain, in chain order, that may hold its pieces near the region.
     void add(AcDbObjectId entity, std::span<const ge::PieceRange> runs);
+    // Ends a recording: the runs added since clear() are those of the convex region of which
+    // covers(p) tells whether p lies within the tolerance.
+    void setRegion(Covers covers);
 
     // The runs recorded for entity when the plan segment from a to b lies in the region; empty
     // when none are known.
@@ -45,10 +44,15 @@ public:
                                          const AcGePoint2d& b) const;
 
 private:
+    struct Entity {
+        AcDbObjectId id;
+        std::uint32_t first = 0; // into runs_
+        std::uint32_t count = 0;
+    };
+
     Covers covers_;
     std::vector<ge::PieceRange> runs_;
-    // Where each entity's runs lie in runs_: first and count.
-    std::unordered_map<AcDbObjectId, std::pair<std::uint32_t, std::uint32_t>> entities_;
+    std::vector<Entity> entities_; // sorted by id once the region is set
 };
 
 } // namespace db

@@ -31,6 +31,9 @@ struct Target {
 };
 
 using Entry = std::pair<BgBox, Target>;
+
+// Room for what a segment's crossing polygon finds, so that the results grow without moving.
+constexpr std::size_t kFoundReserve = 128;
 using Rtree = bgi::rtree<Entry, bgi::quadratic<16>>;
 
 BgBox toBg(const ge::Box2d& box) {
@@ -182,6 +185,7 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
         return;
     }
     std::vector<Entry> found;
+    found.reserve(kFoundReserve);
     tree_->rtree.query(bgi::intersects(toBg(box)) &&
                            bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
                        std::back_inserter(found));

@@ -43,7 +43,7 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
                                          const Viewport& view) {
     std::vector<AcDbObjectId> selected;
     const PlanPolygon screen = viewRectangle(view);
-    const PlanPolygon region = polygon.isInsideConvex(screen) ? polygon : polygon.clippedTo(screen);
+    PlanPolygon region = polygon.isInsideConvex(screen) ? polygon : polygon.clippedTo(screen);
     if (region.isEmpty()) {
         return selected;
     }
@@ -60,11 +60,7 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         },
         hits);
     db::RegionRuns& kept = database.regionRuns();
-    if (region.isConvex()) {
-        kept.reset([region](const AcGePoint2d& p) { return region.contains(p); });
-    } else {
-        kept.clear();
-    }
+    kept.clear();
     LayerVisibility layers;
     std::vector<ge::PieceRange> runs;
     for (std::size_t i = 0; i < hits.size();) {
@@ -79,11 +75,15 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         }
         if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers, runs)) {
             selected.push_back(id);
-            if (!runs.front().isEmpty()) {
+            if (region.isConvex() && !runs.front().isEmpty()) {
                 kept.add(id, runs);
             }
         }
         entity->close();
+    }
+    if (region.isConvex()) {
+        kept.setRegion(
+            [region = std::move(region)](const AcGePoint2d& p) { return region.contains(p); });
     }
     return selected;
 }

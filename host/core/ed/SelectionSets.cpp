@@ -5,12 +5,27 @@
 
 namespace ed {
 
+namespace {
+
+bool hasRepeats(const std::vector<AcDbObjectId>& ids) {
+    std::vector<AcDbObjectId> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+} // namespace
+
 ads_name SelectionSets::create(std::vector<AcDbObjectId> members) {
     Set set;
-    set.members.reserve(members.size());
-    for (const AcDbObjectId id : members) {
-        if (set.members.insert(id).second) {
-            set.order.push_back(id);
+    if (!hasRepeats(members)) {
+        set.order = std::move(members);
+    } else {
+        set.hashed = true;
+        set.members.reserve(members.size());
+        for (const AcDbObjectId id : members) {
+            if (set.members.insert(id).second) {
+                set.order.push_back(id);
+            }
         }
     }
     const std::uint64_t number = next_++;
@@ -38,6 +53,10 @@ bool SelectionSets::add(const ads_name& set, AcDbObjectId id) {
     if (s == nullptr) {
         return false;
     }
+    if (!s->hashed) {
+        s->members.insert(s->order.begin(), s->order.end());
+        s->hashed = true;
+    }
     if (s->members.insert(id).second) {
         s->order.push_back(id);
     }
@@ -46,10 +65,14 @@ bool SelectionSets::add(const ads_name& set, AcDbObjectId id) {
 
 bool SelectionSets::remove(const ads_name& set, AcDbObjectId id) {
     Set* s = find(set);
-    if (s == nullptr || s->members.erase(id) == 0) {
+    if (s == nullptr || (s->hashed && s->members.erase(id) == 0)) {
         return false;
     }
-    s->order.erase(std::find(s->order.begin(), s->order.end(), id));
+    const auto it = std::find(s->order.begin(), s->order.end(), id);
+    if (it == s->order.end()) {
+        return false;
+    }
+    s->order.erase(it);
     return true;
 }
 

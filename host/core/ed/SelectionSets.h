@@ -29,9 +29,12 @@ public:
     std::size_t live() const { return sets_.size(); }
 
 private:
+    // The hash of members is built on the first add: a set made from a selection is walked
+    // and freed, and most are never added to.
     struct Set {
         std::vector<AcDbObjectId> order;
         std::unordered_set<AcDbObjectId> members;
+        bool hashed = false;
     };
 
     Set* find(const ads_name& set);

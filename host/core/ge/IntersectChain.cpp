@@ -57,7 +57,15 @@ void straightPieces(const kernel::Query2d& q, const Chain2d& chain,
     const AcGePoint2d* v = chain.vertices().data();
     const std::size_t n = chain.numVertices();
     const auto visit = [&](std::size_t i) {
-        kernel::segmentStraight(q, v[i], v[i + 1 < n ? i + 1 : 0], emit);
+        const AcGePoint2d& a = v[i];
+        const AcGePoint2d& b = v[i + 1 < n ? i + 1 : 0];
+        // The kernel's first test, here where it costs no call: most pieces of a run lie beside
+        // the query's box.
+        if (std::max(a.x, b.x) < q.box.min.x || std::min(a.x, b.x) > q.box.max.x ||
+            std::max(a.y, b.y) < q.box.min.y || std::min(a.y, b.y) > q.box.max.y) {
+            return;
+        }
+        kernel::segmentStraight(q, a, b, emit);
     };
     candidates.forEach(
         chain.numPieces(), [&](const Box2d& box) { return q.hits(box); }, visit);
