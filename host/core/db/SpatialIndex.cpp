@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <variant>
 
 namespace db {
@@ -71,6 +72,41 @@ void addRuns(ObjectStub* stub, std::size_t numPieces, PieceBox&& pieceBox,
     }
 }
 
+// The runs of a chain of straight pieces between consecutive vertices (piece i from vertex i to
+// i + 1, the closing one back to vertex 0): a run's box is that of its pieces' ends.
+template <class Point>
+void addVertexRuns(ObjectStub* stub, const std::vector<Point>& v, std::size_t numPieces,
+                   std::vector<Entry>& out) {
+    for (std::size_t first = 0; first < numPieces; first += SpatialIndex::kRunPieces) {
+        const std::size_t end = std::min(numPieces, first + SpatialIndex::kRunPieces);
+        // As ge::Box2d::add, a coordinate that is not a number is passed over.
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        double minX = kInf;
+        double minY = kInf;
+        double maxX = -kInf;
+        double maxY = -kInf;
+        const auto add = [&](const Point& p) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        };
+        for (std::size_t i = first; i < end; ++i) {
+            add(v[i]);
+        }
+        add(v[end < v.size() ? end : 0]);
+        ge::Box2d box;
+        box.min = {minX, minY};
+        box.max = {maxX, maxY};
+        // A run of vertices that are not numbers has no box, and no piece of it meets anything.
+        if (!box.isEmpty()) {
+            out.emplace_back(
+                toBg(box),
+                Target{stub, {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)}});
+        }
+    }
+}
+
 // The runs of the stub's entity when its curve is a long chain in plan; false when it enters
 // whole.
 bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
@@ -86,11 +122,7 @@ bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
         }
         const std::size_t before = out.size();
         if (!c.hasBulges()) {
-            const std::vector<AcGePoint2d>& v = c.vertices();
-            addRuns(
-                &stub, c.numPieces(),
-                [&](std::size_t i) { return ge::Box2d(v[i], v[i + 1 < v.size() ? i + 1 : 0]); },
-                out);
+            addVertexRuns(&stub, c.vertices(), c.numPieces(), out);
         } else {
             addRuns(
                 &stub, c.numPieces(), [&](std::size_t i) { return c.pieceExtents(i); }, out);
@@ -102,14 +134,8 @@ bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
         if (c.numPieces() <= SpatialIndex::kRunPieces) {
             return false;
         }
-        const std::vector<AcGePoint3d>& v = c.vertices();
         const std::size_t before = out.size();
-        addRuns(
-            &stub, c.numPieces(),
-            [&](std::size_t i) {
-                return ge::Box2d(v[i].convert2d(), v[i + 1 < v.size() ? i + 1 : 0].convert2d());
-            },
-            out);
+        addVertexRuns(&stub, c.vertices(), c.numPieces(), out);
         return out.size() > before;
     }
     return false;

@@ -36,7 +36,7 @@ struct SpatialHit {
 // not indexed.
 class SpatialIndex {
 public:
-    static constexpr std::size_t kRunPieces = 32;
+    static constexpr std::size_t kRunPieces = 16;
 
     SpatialIndex();
     ~SpatialIndex();

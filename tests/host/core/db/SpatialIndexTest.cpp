@@ -143,26 +143,31 @@ std::vector<ge::PieceRange> rangesOf(const std::vector<db::SpatialHit>& hits) {
     return ranges;
 }
 
+constexpr unsigned kRun = db::SpatialIndex::kRunPieces;
+
 TEST_F(SpatialIndexTest, ALongChainEntersAsRunsOfPiecesAndIsFoundOnce) {
-    // 100 pieces: runs [0, 32), [32, 64), [64, 96), [96, 100).
-    const AcDbObjectId row = append(straightRow(101));
-    const AcDbObjectId point = append(new AcDbPoint({40, 0, 0}));
+    // 3 kRun + 4 pieces: three whole runs and a short one.
+    const AcDbObjectId row = append(straightRow(3 * kRun + 5));
+    const double r = kRun;
+    const AcDbObjectId point = append(new AcDbPoint({r + 8, 0, 0}));
     EXPECT_EQ(db.spatialIndex().size(), 2u);
     EXPECT_EQ(db.spatialIndex().numEntries(), 5u);
 
-    // A box over x in [30, 40] meets the first two runs (which share vertex 32) and the point.
-    const std::vector<db::SpatialHit> hits = piecesIn(db, ge::Box2d({30, -1}, {40, 1}));
+    // A box over x in [r - 2, r + 8] meets the first two runs (which share vertex kRun) and the
+    // point.
+    const std::vector<db::SpatialHit> hits = piecesIn(db, ge::Box2d({r - 2, -1}, {r + 8, 1}));
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].id, row);
     EXPECT_EQ(hits[1].id, row);
-    EXPECT_EQ(rangesOf({hits[0], hits[1]}), (std::vector<ge::PieceRange>{{0, 32}, {32, 64}}));
+    EXPECT_EQ(rangesOf({hits[0], hits[1]}),
+              (std::vector<ge::PieceRange>{{0, kRun}, {kRun, 2 * kRun}}));
     EXPECT_EQ(hits[2].id, point);
     EXPECT_TRUE(hits[2].pieces.isEmpty());
-    EXPECT_EQ(rangesOf(piecesIn(db, ge::Box2d({97.5, -1}, {98.5, 1}))),
-              (std::vector<ge::PieceRange>{{96, 100}}));
+    EXPECT_EQ(rangesOf(piecesIn(db, ge::Box2d({3 * r + 1.5, -1}, {3 * r + 2.5, 1}))),
+              (std::vector<ge::PieceRange>{{3 * kRun, 3 * kRun + 4}}));
     // Entities once each, in drawing order.
-    EXPECT_EQ(found(ge::Box2d({30, -1}, {70, 1})), (std::vector<AcDbObjectId>{row, point}));
-    EXPECT_EQ(db.spatialIndex().bounds(), ge::Box2d({0, 0}, {100, 0}));
+    EXPECT_EQ(found(ge::Box2d({r - 2, -1}, {3 * r, 1})), (std::vector<AcDbObjectId>{row, point}));
+    EXPECT_EQ(db.spatialIndex().bounds(), ge::Box2d({0, 0}, {3 * r + 4, 0}));
 }
 
 TEST_F(SpatialIndexTest, InsideALongChainsBoxButAwayFromItsRunsNothingIsFound) {
@@ -177,26 +182,27 @@ TEST_F(SpatialIndexTest, InsideALongChainsBoxButAwayFromItsRunsNothingIsFound) {
 }
 
 TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
-    const AcDbObjectId row = append(straightRow(101));
-    const ge::Box2d wasEmpty({49.5, 5}, {50.5, 6});
+    const AcDbObjectId row = append(straightRow(3 * kRun + 1));
+    const double middle = 1.5 * kRun;
+    const ge::Box2d wasEmpty({middle - 0.5, 5}, {middle + 0.5, 6});
     EXPECT_TRUE(piecesIn(db, wasEmpty).empty());
     {
-        // Vertex 50 rises to y = 5 and vertex 0 to y = 6: the box grows once...
+        // Vertex 0 rises to y = 6: the box grows once...
         Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
         polyline->setPointAt(0, {0, 6});
     }
     {
         // ...and then stays, while the middle of the chain moves.
         Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
-        polyline->setPointAt(50, {50, 5});
+        polyline->setPointAt(kRun * 3 / 2, {middle, 5});
     }
-    EXPECT_EQ(rangesOf(piecesIn(db, wasEmpty)), (std::vector<ge::PieceRange>{{32, 64}}));
+    EXPECT_EQ(rangesOf(piecesIn(db, wasEmpty)), (std::vector<ge::PieceRange>{{kRun, 2 * kRun}}));
     {
         Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
-        polyline->setPointAt(50, {50, 0});
+        polyline->setPointAt(kRun * 3 / 2, {middle, 0});
     }
     EXPECT_TRUE(piecesIn(db, wasEmpty).empty());
-    EXPECT_EQ(db.spatialIndex().numEntries(), 4u);
+    EXPECT_EQ(db.spatialIndex().numEntries(), 3u);
     {
         Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
         polyline->erase();
@@ -206,18 +212,18 @@ TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
 }
 
 TEST_F(SpatialIndexTest, ChainsOutOfThePlanOrShortEnterWhole) {
-    std::unique_ptr<AcDbPolyline> tilted = straightRow(101);
+    std::unique_ptr<AcDbPolyline> tilted = straightRow(3 * kRun);
     tilted->setNormal(AcGeVector3d(1, 0, 1).normal());
     append(std::move(tilted));
-    append(straightRow(33)); // 32 pieces: one run would be the whole chain
+    append(straightRow(kRun + 1)); // one run would be the whole chain
     EXPECT_EQ(db.spatialIndex().size(), 2u);
     EXPECT_EQ(db.spatialIndex().numEntries(), 2u);
     AcGePoint3dArray rising;
-    for (int i = 0; i < 40; ++i) {
+    for (unsigned i = 0; i < kRun + 8; ++i) {
         rising.emplace_back(i, 0, i);
     }
     append(new AcDb3dPolyline(rising));
-    EXPECT_EQ(db.spatialIndex().numEntries(), 4u) << "39 pieces of a 3D polyline: two runs";
+    EXPECT_EQ(db.spatialIndex().numEntries(), 4u) << "a 3D polyline of kRun + 7 pieces: two runs";
 }
 
 // A contour of 100,000 vertices zigzagging along x between y = -1 and y = 1.
