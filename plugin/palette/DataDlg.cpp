@@ -38,6 +38,8 @@ constexpr char16_t kMarkedMark[] = u"\u221A";
 constexpr int kListHeightMargin = 130;
 constexpr int kBottomRowOffset = 25;
 constexpr int kAddPointOffset = 26;
+// Below this the list would show fewer than three rows under its header.
+constexpr int kSmallestListHeight = 80;
 
 QString text(std::u16string_view value) {
     return QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size()));
@@ -61,6 +63,11 @@ bool CDataDlg::OnInitDialog() {
         showTurn->setChecked(docData().bShowTurn != 0);
     }
     SetUpPointList();
+    if (m_pointList != nullptr) {
+        // The page lays its controls out for its height, down to a list of a few rows.
+        const QRect controls = childrenRect();
+        setMinimumSize(controls.right() + 1, kSmallestListHeight + kListHeightMargin);
+    }
     if (auto* getSection = GetDlgItem<QAbstractButton>(*this, IDC_GET_SECTION)) {
         QObject::connect(getSection, &QAbstractButton::clicked, this,
                          [this] { OnGetSectionLine(); });

@@ -3,7 +3,11 @@
 
 #include "plugin/palette/DialogResource.h"
 
-CTabSheet::CTabSheet(QWidget* parent) : QTabWidget(parent) {}
+#include <QScrollArea>
+
+CTabSheet::CTabSheet(QWidget* parent) : QTabWidget(parent) {
+    setDocumentMode(true);
+}
 
 bool CTabSheet::AddPage(std::u16string_view title, CAcUiDialog* dialog, int resource) {
     if (pageCount_ >= kMaxPages || dialog == nullptr) {
@@ -22,7 +26,15 @@ void CTabSheet::CreatePages() {
         if (!CreateDialogFromResource(*page, resources_[i], this)) {
             continue;
         }
-        insertTab(i, page, QString::fromStdU16String(titles_[i]));
+        if (page->minimumSize().isNull()) {
+            const QRect controls = page->childrenRect();
+            page->setMinimumSize(controls.right() + 1, controls.bottom() + 1);
+        }
+        auto* pane = new QScrollArea;
+        pane->setFrameShape(QFrame::NoFrame);
+        pane->setWidgetResizable(true);
+        pane->setWidget(page);
+        insertTab(i, pane, QString::fromStdU16String(titles_[i]));
     }
     setCurrentIndex(0);
 }

@@ -13,6 +13,11 @@
 // are members of the host dialog, which outlives the tab control's use of them. Qt's tab widget
 // places each page in its pane, hides the others and follows the user's clicks; the host dialog
 // hears each change of tab (currentChanged) and refreshes the page that comes to the front.
+//
+// Each page fills the pane but never gets smaller than its minimum size: by default the space
+// its controls take in the resource (a page that lays its controls out itself sets a smaller
+// one). In a smaller pane the page scrolls, so that no control is cut off out of reach: the
+// palette set may be as small as 300 x 400 pixels, and the drawing tab's resource is taller.
 class CTabSheet : public QTabWidget {
 public:
     static constexpr int kMaxPages = 16;

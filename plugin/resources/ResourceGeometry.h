@@ -20,5 +20,6 @@ platform::dialogs::DialogBaseUnits DialogFontBaseUnits(const QFont& font);
 // Converts a dialog made from its form, whose own size and whose controls' geometries still
 // hold dialog units, to pixels with the base units of the dialog's font. Only the dialog's
 // direct children are controls. A combo box's height in the resource is the height of its
-// opened list: the closed box keeps the height its style gives it.
+// opened list: the closed box keeps the height its style gives it. A check box or radio button
+// whose text the style's wider box would cut grows to the right into free space.
 void ApplyDialogUnits(QWidget& dialog);
