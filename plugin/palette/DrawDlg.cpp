@@ -89,6 +89,11 @@ void CDrawDlg::LoadFromDocument() {
                       m_dFrameTop, m_dFrameBottom);
         data.dFrameTop = m_dFrameTop;
         data.dFrameBottom = m_dFrameBottom;
+    } else {
+        // The boxes show the range this document's drawing uses: left as they were, they would
+        // show another drawing's range, which leaving a box would then store here.
+        m_dFrameTop = data.dFrameTop;
+        m_dFrameBottom = data.dFrameBottom;
     }
     UpdateData(false);
 }

@@ -19,10 +19,10 @@ public:
     // The base's initialisation, the controls' handlers, then LoadFromDocument. True.
     bool OnInitDialog() override;
 
-    // Copies the current document's settings into the members (the frame's top and bottom only
-    // while its range is computed), sets the enabled states, recomputes the elevation range and
-    // its label and, with the range computed, the frame's range by variant A into the members
-    // and the document; then writes every member to its control.
+    // Copies the current document's settings into the members, sets the enabled states,
+    // recomputes the elevation range and its label and, with the range computed, the frame's
+    // range by variant A into the members and the document (with the range set by hand, the
+    // document's top and bottom into the members); then writes every member to its control.
     void LoadFromDocument();
     // dMaxHigh and dMinHigh of the current document from its points (ComputeElevationRange of
     // DrawingRules.h).
