@@ -3,6 +3,7 @@
 
 #include "plugin/frame/DocData.h"
 #include "plugin/palette/DialogResource.h"
+#include "plugin/palette/FocusLoss.h"
 #include "plugin/profile/NumberText.h"
 #include "plugin/resources/ResourceIds.h"
 
@@ -54,6 +55,10 @@ void moveTop(QWidget* control, int top) {
 } // namespace
 
 CDataDlg::CDataDlg() = default;
+
+CDataDlg::~CDataDlg() {
+    StopFocusLossWatching(*this);
+}
 
 bool CDataDlg::OnInitDialog() {
     CAcUiDialog::OnInitDialog();

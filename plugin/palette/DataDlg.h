@@ -15,6 +15,7 @@ class QTableWidget;
 class CDataDlg : public CAcUiDialog {
 public:
     CDataDlg();
+    ~CDataDlg() override;
 
     // The base's initialisation, the list's columns and rows, the handlers, LoadFromDocument.
     // True.

@@ -30,6 +30,10 @@ void setFrameRange(double maxHigh, double minHigh, double tickInterval, FrameRan
 
 CDrawDlg::CDrawDlg() = default;
 
+CDrawDlg::~CDrawDlg() {
+    StopFocusLossWatching(*this);
+}
+
 bool CDrawDlg::OnInitDialog() {
     CAcUiDialog::OnInitDialog();
     ConnectHandlers();

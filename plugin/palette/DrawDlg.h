@@ -15,6 +15,7 @@
 class CDrawDlg : public CAcUiDialog {
 public:
     CDrawDlg();
+    ~CDrawDlg() override;
 
     // The base's initialisation, the controls' handlers, then LoadFromDocument. True.
     bool OnInitDialog() override;

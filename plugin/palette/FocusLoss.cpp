@@ -7,10 +7,15 @@
 
 namespace {
 
+// The watchers' object name, by which they are found again (they have no meta-object of their
+// own to be found by type).
+constexpr char kWatcherName[] = "focusLossWatcher";
+
 class FocusLossWatcher : public QObject {
 public:
     FocusLossWatcher(QWidget& widget, std::function<void()> handler)
         : QObject(&widget), handler_(std::move(handler)) {
+        setObjectName(QString::fromLatin1(kWatcherName));
         widget.installEventFilter(this);
     }
 
@@ -35,4 +40,10 @@ private:
 
 void OnFocusLost(QWidget& widget, std::function<void()> handler) {
     new FocusLossWatcher(widget, std::move(handler));
+}
+
+void StopFocusLossWatching(QWidget& root) {
+    for (QObject* watcher : root.findChildren<QObject*>(QString::fromLatin1(kWatcherName))) {
+        delete watcher;
+    }
 }

@@ -11,3 +11,8 @@ class QWidget;
 // when it really loses it. A handler that is running is not entered again. The watcher belongs
 // to widget and goes with it.
 void OnFocusLost(QWidget& widget, std::function<void()> handler);
+
+// Ends the watching of every control below root: a dialog calls it as it is destroyed, before
+// its controls go (a control that loses the focus while it is deleted must not reach a handler
+// of the half-destroyed dialog).
+void StopFocusLossWatching(QWidget& root);

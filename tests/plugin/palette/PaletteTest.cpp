@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "plugin/frame/DocData.h"
 #include "plugin/frame/Settings.h"
+#include "plugin/palette/DialogResource.h"
 #include "plugin/palette/TabSheet.h"
 #include "plugin/resources/ResourceIds.h"
 
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace palettetest {
 namespace {
@@ -127,6 +129,26 @@ TEST_F(PaletteTest, TheDrawingMayTakeTheFocusBackOnlyWhileTheSetFloats) {
     ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_FLOAT, &floating));
     settle();
     EXPECT_TRUE(g_pPalette->CanFrameworkTakeFocus());
+}
+
+// A dialog that goes while one of its boxes has the focus runs none of its handlers on the way:
+// the box would store what it shows into the record from a half-destroyed dialog.
+TEST_F(PaletteTest, ADialogDeletedWithTheFocusInABoxStoresNothing) {
+    QWidget parent;
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    docData().XScale = 700;
+    auto page = std::make_unique<CDrawDlg>();
+    ASSERT_TRUE(CreateDialogFromResource(*page, IDD_DRAW_TAB, &parent));
+    settle();
+    auto* box = GetDlgItem<QLineEdit>(*page, IDC_X_SCALE);
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->setText(QStringLiteral("3"));
+    ASSERT_TRUE(box->hasFocus());
+    page.reset();
+    EXPECT_EQ(docData().XScale, 700);
 }
 
 TEST_F(PaletteTest, TheTabControlTakesAtMostSixteenPages) {
