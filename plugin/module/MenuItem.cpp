@@ -110,5 +110,20 @@ void InstallMenuItem(std::u16string_view label, std::u16string_view macro) {
 }
 
 std::u16string HomePageMacro() {
-    return std::u16string(kBrowserMacroCommand) + platform::product::homePageUrl() + u" ";
+    // A blank or a ';' ends an input of a macro: left in the address (which the environment may
+    // set), they would make the rest of it further commands. They, and control characters, are
+    // percent-encoded, as an address may carry them.
+    std::u16string macro(kBrowserMacroCommand);
+    for (const char16_t c : platform::product::homePageUrl()) {
+        if (c == u' ' || c == u';' || c < 0x20 || c == 0x7F) {
+            constexpr char16_t kHex[] = u"0123456789ABCDEF";
+            macro += u'%';
+            macro += kHex[(c >> 4) & 0xF];
+            macro += kHex[c & 0xF];
+        } else {
+            macro += c;
+        }
+    }
+    macro += u' ';
+    return macro;
 }

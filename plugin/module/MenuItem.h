@@ -13,5 +13,7 @@
 // obtained is released on every path. Nothing happens in a host without an application object.
 void InstallMenuItem(std::u16string_view label, std::u16string_view macro);
 
-// The second item's macro: the browser command with the maker's home page and a blank.
+// The second item's macro: the browser command with the maker's home page and a blank. Blanks,
+// ';' and control characters of the address are percent-encoded, so that the macro is always
+// the one command with its one answer.
 std::u16string HomePageMacro();

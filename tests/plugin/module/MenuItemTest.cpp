@@ -4,6 +4,7 @@
 #include "plugin/module/MenuItem.h"
 
 #include "host/api/automation.h"
+#include "host/gui/automation/MacroRunner.h"
 #include "platform/dialogs/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,10 +125,22 @@ TEST(MenuItemWithoutHost, DoesNothingWithoutAnApplicationObject) {
 }
 
 TEST(MenuItemMacro, OpensTheHomePageWithTheBrowserCommand) {
+    unsetenv("KZP_HOME_PAGE");
     const std::u16string macro = HomePageMacro();
     EXPECT_TRUE(macro.starts_with(u"_browser https://")) << macro.size();
     EXPECT_TRUE(macro.ends_with(u" "));
     EXPECT_EQ(macro.find(u' ', 9), macro.size() - 1) << "the address holds no blank";
+}
+
+// An address from the environment cannot add commands to the macro: the inputs stay two.
+TEST(MenuItemMacro, AnAddressThatWouldEndTheInputIsEncoded) {
+    setenv("KZP_HOME_PAGE", "https://example.org/a b;_ERASE\tall", 1);
+    const std::u16string macro = HomePageMacro();
+    unsetenv("KZP_HOME_PAGE");
+    EXPECT_EQ(macro, u"_browser https://example.org/a%20b%3B_ERASE%09all ");
+    EXPECT_EQ(
+        automation::MacroRunner::inputs(macro),
+        (std::vector<std::u16string>{u"_browser", u"https://example.org/a%20b%3B_ERASE%09all"}));
 }
 
 } // namespace
