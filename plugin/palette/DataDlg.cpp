@@ -2,9 +2,9 @@
 #include "plugin/palette/DataDlg.h"
 
 #include "plugin/frame/DocData.h"
+#include "plugin/numbers/NumberText.h"
 #include "plugin/palette/DialogResource.h"
 #include "plugin/palette/FocusLoss.h"
-#include "plugin/profile/NumberText.h"
 #include "plugin/resources/ResourceIds.h"
 
 #include <QAbstractButton>
