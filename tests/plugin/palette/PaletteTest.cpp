@@ -2,6 +2,9 @@
 // close button, Enter and Escape, the layout at the smallest and the largest size, the focus.
 #include "PaletteFixture.h"
 #include "host/api/adui.h"
+#include "host/api/db.h"
+#include "host/core/ap/Zoom.h"
+#include "host/gui/DrawingView.h"
 #include "host/gui/MainWindow.h"
 #include "platform/registry/Registry.h"
 #include "plugin/frame/DocData.h"
@@ -22,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace palettetest {
 namespace {
@@ -120,6 +124,40 @@ TEST_F(PaletteTest, EnterAndEscapeNeverCloseAPage) {
         ASSERT_TRUE(ui(std::u16string(u"-UI KEY 112 ") + key));
         EXPECT_TRUE(pagesStand());
     }
+}
+
+// In the window "获取交点数据" waits for the pick in the drawing (the focus goes to the drawing
+// view first); the picked line, its two ends and the contour it crosses become the list.
+TEST_F(PaletteTest, GetSectionLineWaitsForThePickInTheWindowAndFillsTheList) {
+    AcApDocument* doc = documents().curDocument();
+    ASSERT_EQ(documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
+    AcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(acdbOpenObject(model, doc->database()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    for (auto* line : {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 50, 0)),
+                       new AcDbLine(AcGePoint3d(30, -20, 30), AcGePoint3d(30, 60, 30))}) {
+        ASSERT_EQ(model->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+    }
+    model->close();
+    ASSERT_EQ(documents().unlockDocument(doc), Acad::eOk);
+    ASSERT_TRUE(ap::zoomExtents(app_.editor()));
+    vexa();
+    bool waited = false;
+    QTimer::singleShot(0, [this, &waited] {
+        waited = gui_.input().isWaiting();
+        EXPECT_TRUE(gui_.view().hasFocus()) << "the drawing has the keyboard focus for the pick";
+        gui_.input().answer(ed::PointPicked{AcGePoint3d(50, 25, 0), false});
+    });
+    ASSERT_TRUE(ui(u"-UI CLICK 110"));
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(docData().vecPnt.size(), 2u);
+    ASSERT_EQ(docData().vecData.size(), 3u) << utf8(printed_.text());
+    EXPECT_EQ(docData().vecData[1].dHigh, 30);
+    auto* list = control<QTableWidget>(IDC_POINT_LIST);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("30"));
+    EXPECT_NE(utf8(printed_.text()).find("命令:请选择直线或多段线"), std::string::npos);
 }
 
 TEST_F(PaletteTest, TheDrawingMayTakeTheFocusBackOnlyWhileTheSetFloats) {
