@@ -8,6 +8,7 @@
 #include "plugin/resources/ResourceIds.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -290,6 +291,44 @@ TEST_F(PaletteTest, GenerateDrawsTheProfileAtThePointTheDragGives) {
     }
     model->close();
     EXPECT_TRUE(titleFound) << "the title is drawn above the frame, moved to the point";
+}
+
+// In the window the profile follows the cursor while the drag waits; Escape ends it and erases
+// what was drawn.
+TEST_F(PaletteTest, EscapeDuringTheDragInTheWindowErasesTheProfile) {
+    vexa();
+    sectionPoints(docData());
+    ASSERT_TRUE(ui(u"-UI TAB 102 1"));
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    const auto entities = [database] {
+        AcDbBlockTableRecord* model = nullptr;
+        if (acdbOpenObject(model, database->modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+            return std::size_t{0};
+        }
+        std::size_t count = 0;
+        for (const AcDbObjectId id : model->entityIds()) {
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+                ++count;
+                entity->close();
+            }
+        }
+        model->close();
+        return count;
+    };
+    const std::size_t before = entities();
+    bool dragged = false;
+    std::size_t during = 0;
+    QTimer::singleShot(0, [&] {
+        const ed::InputRequest* waiting = gui_.input().waitingRequest();
+        dragged = waiting != nullptr && waiting->drag != nullptr;
+        during = entities();
+        gui_.input().answer(ed::Cancelled{});
+    });
+    ASSERT_TRUE(ui(u"-UI CLICK 131"));
+    EXPECT_TRUE(dragged) << "the drag waits for the cursor";
+    EXPECT_GT(during, before) << "the profile is drawn while it is dragged";
+    EXPECT_EQ(entities(), before);
 }
 
 } // namespace
