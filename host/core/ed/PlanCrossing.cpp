@@ -23,7 +23,8 @@ constexpr double kRelativeChordTol = 1e-9;
 bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& polygon) {
     const ge::Box2d& box = polygon.box();
     if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x ||
-        std::max(a.y, b.y) < box.min.y || std::min(a.y, b.y) > box.max.y) {
+        std::max(a.y, b.y) < box.min.y || std::min(a.y, b.y) > box.max.y ||
+        polygon.beyondAnEdge(a, b)) {
         return false;
     }
     return polygon.pieceMeets(a, b);

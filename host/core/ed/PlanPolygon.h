@@ -47,6 +47,10 @@ public:
     // A straight piece from a to b (a point when they coincide): for a convex polygon whether
     // it meets the region, otherwise whether it meets the boundary.
     bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    // Whether both a and b lie more than the tolerance outside one edge of a convex polygon:
+    // the first test of pieceMeets on a straight piece, inline for the loops over many pieces
+    // (false for other polygons).
+    bool beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b) const;
     // A straight or bulge piece; a bulge arc is tested against the boundary.
     bool pieceMeets(const ge::Piece2d& piece) const;
 
@@ -83,5 +87,23 @@ private:
     ge::Box2d box_;
     bool convex_ = false;
 };
+
+inline bool PlanPolygon::beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b) const {
+    if (halfPlanes_.empty()) {
+        return false;
+    }
+    const AcGePoint2d& origin = corners_[0];
+    const double ax = a.x - origin.x;
+    const double ay = a.y - origin.y;
+    const double bx = b.x - origin.x;
+    const double by = b.y - origin.y;
+    for (const HalfPlane& h : halfPlanes_) {
+        if (h.nx * ax + h.ny * ay - h.offset > ge::kernel::kTol &&
+            h.nx * bx + h.ny * by - h.offset > ge::kernel::kTol) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace ed

@@ -59,10 +59,11 @@ void straightPieces(const kernel::Query2d& q, const Chain2d& chain,
     const auto visit = [&](std::size_t i) {
         const AcGePoint2d& a = v[i];
         const AcGePoint2d& b = v[i + 1 < n ? i + 1 : 0];
-        // The kernel's first test, here where it costs no call: most pieces of a run lie beside
-        // the query's box.
+        // The kernel's first two tests, here where they cost no call: most pieces of a run lie
+        // beside the query's box, most others wholly on one side of its line.
         if (std::max(a.x, b.x) < q.box.min.x || std::min(a.x, b.x) > q.box.max.x ||
-            std::max(a.y, b.y) < q.box.min.y || std::min(a.y, b.y) > q.box.max.y) {
+            std::max(a.y, b.y) < q.box.min.y || std::min(a.y, b.y) > q.box.max.y ||
+            kernel::oneSide(q, a, b)) {
             return;
         }
         kernel::segmentStraight(q, a, b, emit);

@@ -90,6 +90,14 @@ void pointStraight(const AcGePoint2d& c, const AcGePoint2d& a, const AcGePoint2d
     }
 }
 
+// Whether both ends of the straight piece [a, b] lie more than kTol to one side of the query's
+// line: segmentStraight's second test, computed the same way.
+inline bool oneSide(const Query2d& q, const AcGePoint2d& a, const AcGePoint2d& b) {
+    const double da = q.d.crossProduct(a - q.p0) / q.len;
+    const double db = q.d.crossProduct(b - q.p0) / q.len;
+    return (da > kTol && db > kTol) || (da < -kTol && db < -kTol);
+}
+
 // The straight piece [a, b] against the query (q.len > kTol).
 template <class Emit>
 void segmentStraight(const Query2d& q, const AcGePoint2d& a, const AcGePoint2d& b, Emit& emit) {
