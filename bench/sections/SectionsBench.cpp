@@ -4,9 +4,10 @@
 //
 //   bench_sections DRAWING.dxf SECTIONS.csv [--layer DGX] [--check DUMP.csv] [--tolerance T]
 //
-// Prints one line per pass (a cold one, in which the long contours build their piece indexes
-// on first use, and a warm one) with the crossing counts and the times per section, the
-// selection's and the intersection's share, and with --check one line comparing the cold
+// Prints one line per pass (a cold one, the first over the drawing, and a warm one) with the
+// crossing counts and the times per section, the
+// selection's and the intersection's share, the thread's processor time per section (less
+// disturbed than the wall time on a loaded machine), and with --check one line comparing the cold
 // pass's crossings with the dump: per section the same count, and each station (in order)
 // within the tolerance (default 1e-6 m).
 #include "SectionCsv.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -71,10 +73,18 @@ struct Pass {
     bench::PhaseTimes times;
     bench::SegmentCounts counts;
     double total = 0.0;
+    double cpu = 0.0; // this thread's processor time, which a loaded machine disturbs less
 };
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 Pass runPass(const std::vector<std::vector<AcGePoint2d>>& sections, const std::u16string& layer) {
     Pass pass;
+    const double cpuStart = threadCpuSeconds();
     const Clock::time_point begin = Clock::now();
     for (const std::vector<AcGePoint2d>& section : sections) {
         const Clock::time_point start = Clock::now();
@@ -82,6 +92,7 @@ Pass runPass(const std::vector<std::vector<AcGePoint2d>>& sections, const std::u
         pass.perSection.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     pass.total = std::chrono::duration<double>(Clock::now() - begin).count();
+    pass.cpu = threadCpuSeconds() - cpuStart;
     return pass;
 }
 
@@ -99,12 +110,13 @@ void report(const char* name, const Pass& pass, std::size_t contours) {
     const double n = static_cast<double>(std::max<std::size_t>(1, pass.perSection.size()));
     std::printf("host pass=%s entities=%zu sections=%zu segments=%ld selected=%ld crossings=%zu "
                 "sum_station=%.3f sum_level=%.3f query_s=%.4f per_section_ms_mean=%.4f "
-                "p50=%.4f p95=%.4f max=%.4f selection_ms=%.4f intersection_ms=%.4f\n",
+                "p50=%.4f p95=%.4f max=%.4f selection_ms=%.4f intersection_ms=%.4f "
+                "cpu_per_section_ms=%.4f\n",
                 name, contours, pass.perSection.size(), pass.counts.segments, pass.counts.selected,
                 crossings, sumStation, sumLevel, pass.total, 1e3 * pass.total / n,
                 1e3 * percentile(pass.perSection, 0.5), 1e3 * percentile(pass.perSection, 0.95),
                 1e3 * percentile(pass.perSection, 1.0), 1e3 * pass.times.selection / n,
-                1e3 * pass.times.intersection / n);
+                1e3 * pass.times.intersection / n, 1e3 * pass.cpu / n);
 }
 
 // Compares with the peer's dump; the number of sections that differ.
