@@ -5,11 +5,10 @@
 //   bench_sections DRAWING.dxf SECTIONS.csv [--layer DGX] [--check DUMP.csv] [--tolerance T]
 //
 // Prints one line per pass (a cold one, the first over the drawing, and a warm one) with the
-// crossing counts and the times per section, the
-// selection's and the intersection's share, the thread's processor time per section (less
-// disturbed than the wall time on a loaded machine), and with --check one line comparing the cold
-// pass's crossings with the dump: per section the same count, and each station (in order)
-// within the tolerance (default 1e-6 m).
+// crossing counts and the times per section, the selection's and the intersection's share, the
+// thread's processor time per section (less disturbed than the wall time on a loaded machine),
+// and with --check one line comparing the cold pass's crossings with the dump: per section the
+// same count, and each station (in order) within the tolerance (default 1e-6 m).
 #include "SectionCsv.h"
 #include "SectionEngine.h"
 #include "host/core/db/SpatialIndex.h"
