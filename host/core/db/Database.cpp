@@ -9,6 +9,7 @@
 #include "host/core/db/KeptObject.h"
 #include "host/core/db/LayerTable.h"
 #include "host/core/db/LinetypeTable.h"
+#include "host/core/db/ModelExtents.h"
 #include "host/core/db/ObjectStub.h"
 #include "host/core/db/Open.h"
 #include "host/core/db/RegionRuns.h"
@@ -25,13 +26,12 @@ T* peekAs(AcDbObjectId id) {
     return T::cast(AcDbDatabase::peek(id));
 }
 
-// The plan box of an entity's extents, when it has finite ones.
-bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
-    AcDbExtents extents;
-    if (entity.getGeomExtents(extents) != Acad::eOk || extents.isEmpty()) {
+// The plan box of extents, when they are finite.
+bool planBox(const ge::Box3d& extents, ge::Box2d& box) {
+    if (extents.isEmpty()) {
         return false;
     }
-    box = extents.box().plan();
+    box = extents.plan();
     return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
            std::isfinite(box.max.y);
 }
@@ -41,7 +41,8 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()),
-      regionRuns_(std::make_unique<db::RegionRuns>()) {
+      regionRuns_(std::make_unique<db::RegionRuns>()),
+      modelExtents_(std::make_unique<db::ModelExtents>()) {
     db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
     // them (setObjectHandle), so that the file's handles are free for them.
@@ -223,23 +224,14 @@ Acad::ErrorStatus AcDbDatabase::reserveHandle(AcDbHandle handle) {
 }
 
 Acad::ErrorStatus AcDbDatabase::updateExt(bool /*doBestFit*/) {
-    AcDbExtents all;
-    if (const auto* space = peekAs<AcDbBlockTableRecord>(modelSpaceId())) {
-        for (const AcDbObjectId id : space->entityIds()) {
-            const auto* entity = peekAs<AcDbEntity>(id);
-            AcDbExtents extents;
-            if (entity != nullptr && !id.isErased() &&
-                entity->getGeomExtents(extents) == Acad::eOk) {
-                all.addExt(extents);
-            }
-        }
-    }
+    const ge::Box3d& all =
+        modelExtents_->current(peekAs<AcDbBlockTableRecord>(modelSpaceId()), writers_ > 0);
     if (all.isEmpty()) {
         extmin_ = {1e20, 1e20, 1e20};
         extmax_ = {-1e20, -1e20, -1e20};
     } else {
-        extmin_ = all.minPoint();
-        extmax_ = all.maxPoint();
+        extmin_ = all.min;
+        extmax_ = all.max;
     }
     return Acad::eOk;
 }
@@ -290,6 +282,7 @@ Acad::ErrorStatus AcDbDatabase::open(db::ObjectStub& stub, AcDb::OpenMode mode, 
             return allowed;
         }
         stub.writer = true;
+        ++writers_;
         regionRuns_->clear();
     } else {
         ++stub.readers;
@@ -301,6 +294,7 @@ Acad::ErrorStatus AcDbDatabase::open(db::ObjectStub& stub, AcDb::OpenMode mode, 
 Acad::ErrorStatus AcDbDatabase::close(db::ObjectStub& stub) {
     if (stub.writer) {
         stub.writer = false;
+        --writers_;
         --openCount_;
         entityChanged(stub);
         return Acad::eOk;
@@ -329,6 +323,7 @@ Acad::ErrorStatus AcDbDatabase::upgrade(db::ObjectStub& stub) {
     }
     stub.readers = 0;
     stub.writer = true;
+    ++writers_;
     regionRuns_->clear();
     return Acad::eOk;
 }
@@ -359,6 +354,9 @@ Acad::ErrorStatus AcDbDatabase::setErased(db::ObjectStub& stub, bool erased) {
     stub.erased = erased;
     if (erased) {
         unindex(stub);
+        if (inModelSpace(stub)) {
+            modelExtents_->entityErased(stub);
+        }
     } else {
         entityChanged(stub);
     }
@@ -377,11 +375,20 @@ void AcDbDatabase::unindex(db::ObjectStub& stub) {
 }
 
 void AcDbDatabase::entityChanged(db::ObjectStub& stub) {
-    if (spatialIndexStale_ || !inModelSpace(stub)) {
+    if (!inModelSpace(stub)) {
+        // A block's entity, a style or a table may change what references and texts measure;
+        // model space's own record holds nothing that an entity measures.
+        if (&stub != modelSpaceId().stub()) {
+            modelExtents_->forget();
+        }
+        return;
+    }
+    modelExtents_->entityChanged(stub, *AcDbEntity::cast(stub.object.get()));
+    if (spatialIndexStale_) {
         return;
     }
     ge::Box2d box;
-    if (stub.erased || !planBox(*AcDbEntity::cast(stub.object.get()), box)) {
+    if (stub.erased || !planBox(stub.extents, box)) {
         unindex(stub);
         return;
     }
@@ -414,6 +421,7 @@ Acad::ErrorStatus AcDbDatabase::appendEntity(AcDbBlockTableRecord& block, AcDbOb
     block.entities_.push_back(AcDbObjectId(stub));
     // Appending leaves the entity open for write; its close enters it in the spatial index.
     stub->writer = true;
+    ++writers_;
     ++openCount_;
     id = AcDbObjectId(stub);
     return Acad::eOk;
@@ -443,6 +451,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbSymbolTable& table, AcDbObjectId& 
     table.appendRecord(id);
     if (leaveOpen) {
         stub->writer = true;
+        ++writers_;
         ++openCount_;
     }
     return Acad::eOk;
@@ -489,6 +498,7 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         return allowed;
     }
     regionRuns_->clear();
+    modelExtents_->forget();
     AcDbObject* ownerObject = peek(owner);
     AcDbObjectId added;
     if (owner.isNull()) {
@@ -563,7 +573,9 @@ void AcDbDatabase::rebuildSpatialIndex() const {
             db::ObjectStub* stub = id.stub();
             stub->indexed = false;
             ge::Box2d box;
-            if (!stub->erased && planBox(*AcDbEntity::cast(stub->object.get()), box)) {
+            const auto* entity = AcDbEntity::cast(stub->object.get());
+            if (entity != nullptr && !stub->erased &&
+                planBox(db::ModelExtents::extentsOf(*stub, *entity), box)) {
                 entries.emplace_back(box, stub);
             }
         }

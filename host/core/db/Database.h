@@ -28,6 +28,7 @@ class AcDbBlockTableRecord;
 namespace db {
 class HeaderVariables;
 class KeptObject;
+class ModelExtents;
 class RegionRuns;
 class SpatialIndex;
 struct ObjectStub;
@@ -101,7 +102,9 @@ public:
 
     // Drawing extents ($EXTMIN, $EXTMAX). updateExt recomputes them from the entities of model
     // space that are not erased; with none, extmin is (1e20, 1e20, 1e20) and extmax its
-    // negative, as the CAD program leaves an empty drawing.
+    // negative, as the CAD program leaves an empty drawing. The union is kept up to date as
+    // entities change (db::ModelExtents): after no change it costs nothing, after one a pass
+    // over the boxes that curves keep.
     const AcGePoint3d& extmin() const { return extmin_; }
     const AcGePoint3d& extmax() const { return extmax_; }
     void setExtmin(const AcGePoint3d& point) { extmin_ = point; }
@@ -206,4 +209,7 @@ private:
     mutable std::unique_ptr<db::SpatialIndex> spatialIndex_;
     mutable bool spatialIndexStale_ = false;
     std::unique_ptr<db::RegionRuns> regionRuns_;
+    std::unique_ptr<db::ModelExtents> modelExtents_;
+    // How many objects are open for write.
+    std::size_t writers_ = 0;
 };

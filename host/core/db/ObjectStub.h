@@ -26,6 +26,10 @@ struct ObjectStub {
     // In the spatial index, under indexedBox.
     bool indexed = false;
     ge::Box2d indexedBox;
+    // The extents of a model-space entity whose curve is all its geometry, as measured when it
+    // was last closed after a write (db::ModelExtents); an empty box for none.
+    bool extentsKnown = false;
+    ge::Box3d extents;
 };
 
 } // namespace db

@@ -182,4 +182,82 @@ TEST_F(ModelSpaceTest, UpdateExtCoversWhatModelSpaceHolds) {
     EXPECT_EQ(db.extmax(), AcGePoint3d(21, 5, 3));
 }
 
+// The extents as the CAD program measures them: every entity of model space that is not
+// erased, measured now (read without opening, so that one open for write counts as it is).
+ge::Box3d measuredNow(const AcDbDatabase& db) {
+    ge::Box3d all;
+    const auto* space = AcDbBlockTableRecord::cast(AcDbDatabase::peek(db.modelSpaceId()));
+    for (const AcDbObjectId id : space->entityIds()) {
+        AcDbExtents extents;
+        const auto* entity = AcDbEntity::cast(AcDbDatabase::peek(id));
+        if (!id.isErased() && entity->getGeomExtents(extents) == Acad::eOk) {
+            all.add(extents.box());
+        }
+    }
+    return all;
+}
+
+// updateExt keeps its union as entities change; after each step it must answer what a fresh
+// measurement of model space gives.
+TEST_F(ModelSpaceTest, UpdateExtFollowsEveryKindOfChange) {
+    AcDbObjectId block;
+    AcDbObjectId inBlock;
+    {
+        Opened<AcDbBlockTable> table(db.blockTableId(), AcDb::kForWrite);
+        auto* record = new AcDbBlockTableRecord();
+        record->setName(u"MARK");
+        ASSERT_EQ(table->add(block, record), Acad::eOk);
+        auto* line = new AcDbLine({0, 0, 0}, {1, 0, 0});
+        ASSERT_EQ(record->appendAcDbEntity(inBlock, line), Acad::eOk);
+        line->close();
+        record->close();
+    }
+    const AcDbObjectId left = append(new AcDbLine({-10, 0, 0}, {0, 0, 0}));
+    const AcDbObjectId right = append(new AcDbCircle({20, 0, 3}, AcGeVector3d::kZAxis, 1));
+    const AcDbObjectId middle = append(new AcDbPoint({5, 2, 1}));
+    const AcDbObjectId mark = append(new AcDbBlockReference({0, -30, 0}, block));
+    const auto check = [&](const char* step) {
+        ASSERT_EQ(db.updateExt(true), Acad::eOk) << step;
+        const ge::Box3d expected = measuredNow(db);
+        EXPECT_EQ(db.extmin(), expected.min) << step;
+        EXPECT_EQ(db.extmax(), expected.max) << step;
+    };
+    const auto moveBy = [&](AcDbObjectId id, const AcGeVector3d& offset) {
+        Opened<AcDbEntity> entity(id, AcDb::kForWrite);
+        entity->transformBy(AcGeMatrix3d::translation(offset));
+    };
+    check("first");
+    moveBy(middle, {1, 1, 0});
+    check("a point moved inside");
+    moveBy(right, {-15, 0, -3});
+    check("the rightmost circle moved in");
+    moveBy(left, {-100, 0, 0});
+    check("the leftmost line moved out");
+    append(new AcDbLine({0, 50, 7}, {1, 50, 7}));
+    check("a line appended above");
+    {
+        Opened<AcDbEntity> entity(left, AcDb::kForWrite);
+        entity->erase();
+    }
+    check("the leftmost erased");
+    {
+        Opened<AcDbEntity> entity(left, AcDb::kForWrite, true);
+        entity->erase(false);
+    }
+    check("and unerased");
+    moveBy(inBlock, {0, -40, 0});
+    check("the block's line moved: the reference measures anew");
+    {
+        Opened<AcDbEntity> entity(mark, AcDb::kForWrite);
+        entity->transformBy(AcGeMatrix3d::translation({0, 200, 0}));
+        check("the reference moved while open for write");
+    }
+    check("and closed");
+    AcDbObjectId read;
+    ASSERT_EQ(db.addObject(std::make_unique<AcDbPoint>(AcGePoint3d(0, 0, -90)), db.modelSpaceId(),
+                           {}, &read),
+              Acad::eOk);
+    check("a point added as a reader adds it");
+}
+
 } // namespace

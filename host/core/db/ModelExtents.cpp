@@ -1,0 +1,84 @@
+// Model space's extents from the boxes kept in the stubs.
+#include "host/core/db/ModelExtents.h"
+
+#include "host/core/db/BlockTable.h"
+#include "host/core/db/Entity.h"
+#include "host/core/db/ObjectStub.h"
+#include "host/core/db/Shape.h"
+
+namespace db {
+
+namespace {
+
+// The entity's extents now (an empty box for none), kept in the stub when they are its curve's.
+ge::Box3d measure(ObjectStub& stub, const AcDbEntity& entity, bool keep) {
+    AcDbExtents extents;
+    const ge::Box3d box = entity.getGeomExtents(extents) == Acad::eOk ? extents.box() : ge::Box3d();
+    stub.extentsKnown = keep && !entity.shape().isEmpty();
+    stub.extents = box;
+    return box;
+}
+
+// Whether inner lies inside outer without touching its sides: taking it away leaves outer as
+// it is.
+bool strictlyInside(const ge::Box3d& inner, const ge::Box3d& outer) {
+    return outer.min.x < inner.min.x && outer.min.y < inner.min.y && outer.min.z < inner.min.z &&
+           inner.max.x < outer.max.x && inner.max.y < outer.max.y && inner.max.z < outer.max.z;
+}
+
+bool contains(const ge::Box3d& outer, const ge::Box3d& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+} // namespace
+
+const ge::Box3d& ModelExtents::current(const AcDbBlockTableRecord* modelSpace, bool anyWriter) {
+    if (known_ && !anyWriter) {
+        return box_;
+    }
+    box_ = ge::Box3d();
+    if (modelSpace != nullptr) {
+        for (const AcDbObjectId id : modelSpace->entityIds()) {
+            ObjectStub* stub = id.stub();
+            const auto* entity = AcDbEntity::cast(stub->object.get());
+            if (entity == nullptr || stub->erased) {
+                continue;
+            }
+            box_.add(extentsOf(*stub, *entity));
+        }
+    }
+    known_ = !anyWriter;
+    return box_;
+}
+
+ge::Box3d ModelExtents::extentsOf(ObjectStub& stub, const AcDbEntity& entity) {
+    return stub.extentsKnown && !stub.writer ? stub.extents : measure(stub, entity, !stub.writer);
+}
+
+bool ModelExtents::entityChanged(ObjectStub& stub, const AcDbEntity& entity) {
+    const bool wasKnown = stub.extentsKnown;
+    const ge::Box3d before = stub.extents;
+    const ge::Box3d box = measure(stub, entity, true);
+    if (known_) {
+        // A box that shrinks off the union's edge, or an entity measured afresh every time,
+        // leaves the union to be measured again.
+        const bool shrinksOff = wasKnown && !before.isEmpty() && !contains(box, before) &&
+                                !strictlyInside(before, box_);
+        if (!stub.extentsKnown || shrinksOff) {
+            known_ = false;
+        } else if (!stub.erased) {
+            box_.add(box);
+        }
+    }
+    return !box.isEmpty();
+}
+
+void ModelExtents::entityErased(const ObjectStub& stub) {
+    if (known_ &&
+        !(stub.extentsKnown && (stub.extents.isEmpty() || strictlyInside(stub.extents, box_)))) {
+        known_ = false;
+    }
+}
+
+} // namespace db
