@@ -38,13 +38,39 @@ bool sortsBefore(const CDataStruct& a, const CDataStruct& b) {
     return isVertex(a) && !isVertex(b);
 }
 
+// Sorts by sortsBefore through an array of positions, then moves each record once: the same
+// order as sorting the records themselves (the sort makes the same comparisons and the same
+// moves, on positions), without moving records of two strings each at every step.
+void sortRecords(std::vector<CDataStruct>& vecData) {
+    std::vector<std::size_t> order(vecData.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&vecData](std::size_t a, std::size_t b) {
+        return sortsBefore(vecData[a], vecData[b]);
+    });
+    std::vector<CDataStruct> sorted;
+    sorted.reserve(vecData.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(vecData[i]));
+    }
+    vecData = std::move(sorted);
+}
+
+// Sorted, each name once. A name repeats for every point found on its layer, mostly in runs:
+// dropping the runs first leaves the sort a few names.
+void sortLayerNames(std::vector<std::u16string>& vecLayer) {
+    vecLayer.erase(std::unique(vecLayer.begin(), vecLayer.end()), vecLayer.end());
+    std::sort(vecLayer.begin(), vecLayer.end());
+    vecLayer.erase(std::unique(vecLayer.begin(), vecLayer.end()), vecLayer.end());
+}
+
 } // namespace
 
 void NormalisePointList(std::vector<CDataStruct>& vecData, std::vector<std::u16string>& vecLayer) {
-    std::sort(vecData.begin(), vecData.end(), sortsBefore);
+    sortRecords(vecData);
     dropSamePosition(vecData);
-    std::sort(vecLayer.begin(), vecLayer.end());
-    vecLayer.erase(std::unique(vecLayer.begin(), vecLayer.end()), vecLayer.end());
+    sortLayerNames(vecLayer);
     if (vecData.size() < 3) {
         vecData.clear();
         return;
