@@ -1,4 +1,4 @@
-// The spatial index: a Boost.Geometry R-tree of plan boxes of entities and of runs of pieces.
+// The spatial index: Boost.Geometry R-trees of the plan boxes of entities and of runs of pieces.
 #include "host/core/db/SpatialIndex.h"
 
 #include "host/core/db/Entity.h"
@@ -23,13 +23,17 @@ using BgBox = bg::model::box<BgPoint>;
 
 namespace {
 
-// What an entry stands for: the whole entity, or a run of its pieces.
+// What an entry stands for: in the entity tree the whole entity (pieces empty), in the run tree
+// a run of its pieces.
 struct Target {
     ObjectStub* stub = nullptr;
     ge::PieceRange pieces;
 
     bool operator==(const Target&) const = default;
 };
+
+// The pieces of an entity-tree entry whose entity is in the run tree too: still an empty range.
+constexpr ge::PieceRange kSplit{1, 0};
 
 using Entry = std::pair<BgBox, Target>;
 
@@ -141,24 +145,32 @@ bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
     return false;
 }
 
-// The entries of the stub's entity under its whole box.
-void appendEntries(ObjectStub& stub, const ge::Box2d& box, std::vector<Entry>& out) {
-    if (!appendRuns(stub, out)) {
-        out.emplace_back(toBg(box), Target{&stub, {}});
-    }
+// The entries of the stub's entity: its whole box for the entity tree, and its runs, if any,
+// for the run tree.
+void appendEntries(ObjectStub& stub, const ge::Box2d& box, std::vector<Entry>& whole,
+                   std::vector<Entry>& runs) {
+    const bool split = appendRuns(stub, runs);
+    whole.emplace_back(toBg(box), Target{&stub, split ? kSplit : ge::PieceRange{}});
+}
+
+bool sameEntries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Entry& x, const Entry& y) {
+        return x.second == y.second && fromBg(x.first) == fromBg(y.first);
+    });
 }
 
 } // namespace
 
 struct SpatialIndex::Tree {
-    Rtree rtree;
+    Rtree entities;
+    Rtree runs;
 
-    // The entries of stub, found under the box it was indexed with.
-    std::vector<Entry> entriesOf(const ObjectStub& stub) const {
+    // The entries of stub in a tree, found under the box it was indexed with.
+    static std::vector<Entry> entriesOf(const Rtree& tree, const ObjectStub& stub) {
         std::vector<Entry> found;
-        rtree.query(bgi::intersects(toBg(stub.indexedBox)) &&
-                        bgi::satisfies([&](const Entry& e) { return e.second.stub == &stub; }),
-                    std::back_inserter(found));
+        tree.query(bgi::intersects(toBg(stub.indexedBox)) &&
+                       bgi::satisfies([&](const Entry& e) { return e.second.stub == &stub; }),
+                   std::back_inserter(found));
         std::sort(found.begin(), found.end(), inDrawingOrder);
         return found;
     }
@@ -166,15 +178,11 @@ struct SpatialIndex::Tree {
 
 namespace {
 
-void entitiesOnce(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
+void appendInDrawingOrder(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
     std::sort(found.begin(), found.end(), inDrawingOrder);
     out.reserve(out.size() + found.size());
-    const ObjectStub* last = nullptr;
     for (const Entry& entry : found) {
-        if (entry.second.stub != last) {
-            out.emplace_back(entry.second.stub);
-            last = entry.second.stub;
-        }
+        out.emplace_back(entry.second.stub);
     }
 }
 
@@ -188,8 +196,8 @@ void SpatialIndex::query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) c
         return;
     }
     std::vector<Entry> found;
-    tree_->rtree.query(bgi::intersects(toBg(box)), std::back_inserter(found));
-    entitiesOnce(found, out);
+    tree_->entities.query(bgi::intersects(toBg(box)), std::back_inserter(found));
+    appendInDrawingOrder(found, out);
 }
 
 void SpatialIndex::query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
@@ -198,10 +206,11 @@ void SpatialIndex::query(const ge::Box2d& box, const std::function<bool(const ge
         return;
     }
     std::vector<Entry> found;
-    tree_->rtree.query(bgi::intersects(toBg(box)) &&
-                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
-                       std::back_inserter(found));
-    entitiesOnce(found, out);
+    tree_->entities.query(bgi::intersects(toBg(box)) && bgi::satisfies([&](const Entry& e) {
+                              return accept(fromBg(e.first));
+                          }),
+                          std::back_inserter(found));
+    appendInDrawingOrder(found, out);
 }
 
 void SpatialIndex::queryPieces(const ge::Box2d& box,
@@ -212,9 +221,15 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
     }
     std::vector<Entry> found;
     found.reserve(kFoundReserve);
-    tree_->rtree.query(bgi::intersects(toBg(box)) &&
-                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
-                       std::back_inserter(found));
+    // Entities split into runs are found by their runs alone: their whole boxes are passed
+    // over without a look at the entity.
+    tree_->entities.query(bgi::intersects(toBg(box)) && bgi::satisfies([&](const Entry& e) {
+                              return e.second.pieces != kSplit && accept(fromBg(e.first));
+                          }),
+                          std::back_inserter(found));
+    tree_->runs.query(bgi::intersects(toBg(box)) &&
+                          bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
+                      std::back_inserter(found));
     std::sort(found.begin(), found.end(), inDrawingOrder);
     out.reserve(out.size() + found.size());
     for (const Entry& entry : found) {
@@ -223,67 +238,71 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
 }
 
 std::size_t SpatialIndex::size() const {
-    return entities_;
+    return tree_->entities.size();
 }
 
 std::size_t SpatialIndex::numEntries() const {
-    return tree_->rtree.size();
+    return tree_->entities.size() + tree_->runs.size();
 }
 
 ge::Box2d SpatialIndex::bounds() const {
-    if (tree_->rtree.empty()) {
+    if (tree_->entities.empty()) {
         return {};
     }
-    return fromBg(tree_->rtree.bounds());
+    return fromBg(tree_->entities.bounds());
 }
 
 void SpatialIndex::insert(ObjectStub& stub, const ge::Box2d& box) {
-    std::vector<Entry> entries;
-    appendEntries(stub, box, entries);
-    for (const Entry& entry : entries) {
-        tree_->rtree.insert(entry);
+    std::vector<Entry> whole;
+    std::vector<Entry> runs;
+    appendEntries(stub, box, whole, runs);
+    tree_->entities.insert(whole.front());
+    for (const Entry& entry : runs) {
+        tree_->runs.insert(entry);
     }
     stub.indexed = true;
     stub.indexedBox = box;
-    ++entities_;
 }
 
 void SpatialIndex::remove(ObjectStub& stub) {
     if (!stub.indexed) {
         return;
     }
-    for (const Entry& entry : tree_->entriesOf(stub)) {
-        tree_->rtree.remove(entry);
+    for (const Entry& entry : Tree::entriesOf(tree_->entities, stub)) {
+        if (entry.second.pieces == kSplit) {
+            for (const Entry& run : Tree::entriesOf(tree_->runs, stub)) {
+                tree_->runs.remove(run);
+            }
+        }
+        tree_->entities.remove(entry);
     }
     stub.indexed = false;
-    --entities_;
 }
 
 bool SpatialIndex::isCurrent(ObjectStub& stub, const ge::Box2d& box) const {
     if (!stub.indexed || stub.indexedBox != box) {
         return false;
     }
-    std::vector<Entry> now;
-    appendEntries(stub, box, now);
-    const std::vector<Entry> indexed = tree_->entriesOf(stub);
-    return std::equal(now.begin(), now.end(), indexed.begin(), indexed.end(),
-                      [](const Entry& a, const Entry& b) {
-                          return a.second == b.second && fromBg(a.first) == fromBg(b.first);
-                      });
+    std::vector<Entry> whole;
+    std::vector<Entry> runs;
+    appendEntries(stub, box, whole, runs);
+    return sameEntries(whole, Tree::entriesOf(tree_->entities, stub)) &&
+           (runs.empty() || sameEntries(runs, Tree::entriesOf(tree_->runs, stub)));
 }
 
 void SpatialIndex::rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entries) {
-    std::vector<Entry> values;
-    values.reserve(entries.size());
+    std::vector<Entry> whole;
+    std::vector<Entry> runs;
+    whole.reserve(entries.size());
     for (const auto& [box, stub] : entries) {
-        appendEntries(*stub, box, values);
+        appendEntries(*stub, box, whole, runs);
         stub->indexed = true;
         stub->indexedBox = box;
     }
-    entities_ = entries.size();
-    // The range constructor packs the tree (sort-tile-recursive), tighter and faster to build
+    // The range constructor packs a tree (sort-tile-recursive), tighter and faster to build
     // than inserting one by one.
-    tree_->rtree = Rtree(values);
+    tree_->entities = Rtree(whole);
+    tree_->runs = Rtree(runs);
 }
 
 } // namespace db

@@ -22,13 +22,14 @@ struct SpatialHit {
     ge::PieceRange pieces;
 };
 
-// A Boost.Geometry R-tree (R* insertion, packed bulk build) of plan (x, y) boxes, keyed by the
-// entities' stubs. An entity whose curve is a chain of more than kRunPieces pieces in plan
-// (a lightweight or 2D polyline in the world's plane, a 3D polyline) enters as its runs of
-// kRunPieces consecutive pieces (the last may be shorter), each under the exact box of its
-// pieces; any other entity enters once under the plan box of its extents. A contour's runs are
-// small boxes along it where its own box spans a whole hill: a segment's query finds the runs
-// it passes, not every contour whose box it crosses.
+// Two Boost.Geometry R-trees (quadratic insertion, packed bulk build) of plan (x, y) boxes,
+// keyed by the entities' stubs. The entity tree holds every entity once, under the plan box of
+// its extents: what a window over the drawing finds. The run tree holds the chains of more
+// than kRunPieces pieces in plan (a lightweight or 2D polyline in the world's plane, a 3D
+// polyline) as their runs of kRunPieces consecutive pieces (the last may be shorter), each
+// under the exact box of its pieces: what a thin region along a segment finds. A contour's
+// runs are small boxes along it where its own box spans a whole hill, so a segment's query
+// finds the runs it passes, not every contour whose box it crosses.
 //
 // The database keeps it current: entities enter when they are appended to model space (at
 // their close) or unerased, leave when erased, and are entered anew when a write open that
@@ -43,17 +44,17 @@ public:
     SpatialIndex(const SpatialIndex&) = delete;
     SpatialIndex& operator=(const SpatialIndex&) = delete;
 
-    // Every entity with a box that meets the query box (closed boxes: touching counts), once,
-    // appended to out in drawing order. An empty query box finds nothing.
+    // Every entity whose box meets the query box (closed boxes: touching counts), appended to
+    // out in drawing order. An empty query box finds nothing.
     void query(const ge::Box2d& box, std::vector<AcDbObjectId>& out) const;
-    // The same, keeping only the entities of which a box passes accept: a finer test of the
-    // boxes (against a slanted region, say) that spares the caller opening entities it would
-    // reject.
+    // The same, keeping only the entities whose box passes accept: a finer test of the boxes
+    // (against a slanted region, say) that spares the caller opening entities it would reject.
     void query(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
                std::vector<AcDbObjectId>& out) const;
-    // Every entry whose box meets the query box and passes accept, appended to out in drawing
-    // order, the runs of one entity in chain order: what a test of the geometry needs to look
-    // at (no piece of a chain outside its runs found here meets the box).
+    // The runs of split chains and the other entities whose boxes meet the query box and pass
+    // accept, appended to out in drawing order, the runs of one entity in chain order: what a
+    // test of the geometry needs to look at (no piece of a chain outside its runs found here
+    // meets the box).
     void queryPieces(const ge::Box2d& box, const std::function<bool(const ge::Box2d&)>& accept,
                      std::vector<SpatialHit>& out) const;
     // The number of entities indexed.
@@ -75,7 +76,6 @@ public:
 private:
     struct Tree;
     std::unique_ptr<Tree> tree_;
-    std::size_t entities_ = 0;
 };
 
 } // namespace db

@@ -151,7 +151,7 @@ TEST_F(SpatialIndexTest, ALongChainEntersAsRunsOfPiecesAndIsFoundOnce) {
     const double r = kRun;
     const AcDbObjectId point = append(new AcDbPoint({r + 8, 0, 0}));
     EXPECT_EQ(db.spatialIndex().size(), 2u);
-    EXPECT_EQ(db.spatialIndex().numEntries(), 5u);
+    EXPECT_EQ(db.spatialIndex().numEntries(), 2u + 4u) << "the entities and the row's runs";
 
     // A box over x in [r - 2, r + 8] meets the first two runs (which share vertex kRun) and the
     // point.
@@ -170,15 +170,18 @@ TEST_F(SpatialIndexTest, ALongChainEntersAsRunsOfPiecesAndIsFoundOnce) {
     EXPECT_EQ(db.spatialIndex().bounds(), ge::Box2d({0, 0}, {3 * r + 4, 0}));
 }
 
-TEST_F(SpatialIndexTest, InsideALongChainsBoxButAwayFromItsRunsNothingIsFound) {
+TEST_F(SpatialIndexTest, AWindowFindsALongChainByItsBoxTheRunsOnlyNearItsPieces) {
     // An L: along x to (64, 0), then up to (64, 64); its box holds the square [10, 20]^2.
     auto corner = std::make_unique<AcDbPolyline>();
     for (unsigned i = 0; i <= 128; ++i) {
         corner->addVertexAt(i, i <= 64 ? AcGePoint2d(i, 0) : AcGePoint2d(64, i - 64.0));
     }
     const AcDbObjectId id = append(std::move(corner));
-    EXPECT_TRUE(found(ge::Box2d({10, 10}, {20, 20})).empty());
-    EXPECT_EQ(found(ge::Box2d({10, -1}, {20, 20})), std::vector<AcDbObjectId>{id});
+    EXPECT_EQ(found(ge::Box2d({10, 10}, {20, 20})), std::vector<AcDbObjectId>{id});
+    EXPECT_TRUE(piecesIn(db, ge::Box2d({10, 10}, {20, 20})).empty());
+    const std::vector<db::SpatialHit> near = piecesIn(db, ge::Box2d({10, -1}, {20, 20}));
+    ASSERT_FALSE(near.empty());
+    EXPECT_EQ(near.front().id, id);
 }
 
 TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
@@ -202,7 +205,7 @@ TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
         polyline->setPointAt(kRun * 3 / 2, {middle, 0});
     }
     EXPECT_TRUE(piecesIn(db, wasEmpty).empty());
-    EXPECT_EQ(db.spatialIndex().numEntries(), 3u);
+    EXPECT_EQ(db.spatialIndex().numEntries(), 1u + 3u);
     {
         Opened<AcDbPolyline> polyline(row, AcDb::kForWrite);
         polyline->erase();
@@ -223,7 +226,8 @@ TEST_F(SpatialIndexTest, ChainsOutOfThePlanOrShortEnterWhole) {
         rising.emplace_back(i, 0, i);
     }
     append(new AcDb3dPolyline(rising));
-    EXPECT_EQ(db.spatialIndex().numEntries(), 4u) << "a 3D polyline of kRun + 7 pieces: two runs";
+    EXPECT_EQ(db.spatialIndex().numEntries(), 3u + 2u)
+        << "a 3D polyline of kRun + 7 pieces: two runs";
 }
 
 // A contour of 100,000 vertices zigzagging along x between y = -1 and y = 1.
