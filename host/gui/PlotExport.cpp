@@ -72,6 +72,19 @@ bool addPaperAndClip(QByteArray& svg, const QRectF& sheet, const QRectF& shown) 
     return true;
 }
 
+// The layout on a device of size pixels: Qt's pages are whole points, a little larger or smaller
+// than the sheet's millimetres, and the region stays at the centre of the page it writes.
+PlotLayout onDevice(PlotLayout layout, const QSize& size) {
+    const QPointF moved((size.width() - layout.view.screenWidth) / 2.0,
+                        (size.height() - layout.view.screenHeight) / 2.0);
+    const double unitsPerPixel = layout.view.unitsPerPixel();
+    layout.view.screenWidth = size.width();
+    layout.view.screenHeight = size.height();
+    layout.view.height = unitsPerPixel * size.height();
+    layout.shown.translate(moved);
+    return layout;
+}
+
 bool writePdf(QIODevice& file, const AcDbDatabase& database, const PlotLayout& layout,
               const Sheet& sheet, const QString& title) {
     QPdfWriter writer(&file);
@@ -88,7 +101,7 @@ bool writePdf(QIODevice& file, const AcDbDatabase& database, const PlotLayout& l
     if (!painter.begin(&writer)) {
         return false;
     }
-    paintPlot(painter, database, layout);
+    paintPlot(painter, database, onDevice(layout, QSize(writer.width(), writer.height())));
     return painter.end();
 }
 
