@@ -1,6 +1,6 @@
-// End to end: the sample module draws the profile of the sample drawing's section at scales
-// meant for 1:500 paper, and cadhost's PLOTOUT writes a window around it on an A3 sheet at
-// 1:500 as PDF and SVG. The PDF's picture (pdftoppm at a known resolution) and the SVG's
+// End to end: NWKZP, through its palette, draws the profile of the sample drawing's section at
+// scales meant for 1:500 paper, and cadhost's PLOTOUT writes a window around it on an A3 sheet
+// at 1:500 as PDF and SVG. The PDF's picture (pdftoppm at a known resolution) and the SVG's
 // coordinates (read by Python's XML parser) put the distance row's ticks where 1:500 puts them;
 // the Chinese texts are text (pdftotext, the SVG's text elements) in an embedded font
 // (pdffonts). A sheet too small is refused, or clipped on request. Pictures of both files
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCadhost = CADHOST;
-const fs::path kModule = PROFILE_MODULE;
+const fs::path kModule = NWKZP_MODULE;
 const fs::path kVolcano = fs::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf";
 const fs::path kSvgStrokes = fs::path(KZP_SOURCE_DIR) / "tests" / "e2e_profile" / "svg_strokes.py";
 
@@ -33,8 +33,9 @@ using testsupport::Outcome;
 using testsupport::runProgram;
 
 // The section line's pick and the profile's insertion point, as in the profile's end-to-end
-// test, and the profile's scales: XYScale 500 (the paper's scale), horizontal 1:5000 (kx 0.1),
-// vertical 1:1000 (ky 0.5), distance interval 50 m (s = 5 units).
+// test, and the profile's scales as the drawing tab takes them: plan scale 500 (the paper's),
+// horizontal 1:5000 (kx 0.1), vertical 1:1000 (ky 0.5), distance ticks every 50 m (s = 5
+// units), elevation interval 10 m, all base rows.
 constexpr double kPickX = 1757229;
 constexpr double kPickY = 5917438;
 constexpr double kInsertX = 1756800;
@@ -197,9 +198,11 @@ TEST_F(PlotEndToEnd, TheProfileAt1To500OnA3MeasuresItsScaleInThePdfAndTheSvg) {
     std::ostringstream script;
     script << std::fixed << "ZOOM E\n"
            << "APPLOAD \"" << kModule.string() << "\"\n"
-           << "kzpsection\n"
+           << "vexa\n-UI CLICK 110\n"
            << kPickX << "," << kPickY << "\n"
-           << "kzpscaledprofile\n500 5000 1000\n"
+           << "-UI TAB 102 1\n-UI CHECK 114 OFF\n-UI TYPE 115 500\n-UI TYPE 116 5000\n"
+           << "-UI TYPE 117 1000\n-UI CHECK 118 ON\n-UI TYPE 119 50\n-UI TYPE 120 10\n"
+           << "-UI CHECK 128 ON\n-UI CHECK 129 ON\n-UI CLICK 131\n"
            << kInsertX << "," << kInsertY << "\n"
            << plotWindow(pdf, "A3 Landscape", "1:500", "Window") << plotWindow(svg, "A3", "", "W")
            << plotWindow(refused, "A4 landscape", "500", "W")
@@ -213,7 +216,8 @@ TEST_F(PlotEndToEnd, TheProfileAt1To500OnA3MeasuresItsScaleInThePdfAndTheSvg) {
             "cadhost");
     ASSERT_EQ(cadhost.exitCode, 0) << cadhost.output;
     for (const std::string& expected : std::vector<std::string>{
-             "kzpsection: 4 vertices, 234 points",
+             "命令:请选择直线或多段线",
+             "选择插入点:",
              "Enter sheet [A4/A3/A2/A1/A0] [Portrait/Landscape] <A3 Landscape>: ",
              "Enter plot scale 1:N, drawing units as metres <1:500>: ",
              "Enter what to plot [Display/Extents/Window] [Clip] <Display>: ",
