@@ -20,6 +20,10 @@ namespace gui {
 namespace {
 
 constexpr double kDefaultScale = 500.0;
+// The scales 1:N taken: from a thousandfold enlargement to a billionth, beyond which the numbers
+// of a plot would say nothing.
+constexpr double kLargestScale = 0.001;
+constexpr double kSmallestScale = 1e9;
 
 void print(std::u16string_view text) {
     if (ed::Editor* editor = ed::Editor::current()) {
@@ -63,7 +67,7 @@ bool endsWith(std::u16string_view text, std::u16string_view end) {
 
 // A number as the command line shows it: at most the decimals asked for, no trailing zeros.
 std::u16string number(double value, int decimals) {
-    std::array<char, 64> digits{};
+    std::array<char, 400> digits{}; // the largest double, with six decimals
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::fixed, decimals);
     std::string text(digits.data(), error == std::errc() ? end : digits.data());
@@ -216,8 +220,8 @@ std::optional<double> parsePlotScale(std::u16string_view answer, std::u16string&
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), scale,
                                               std::chars_format::fixed);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        !(scale > 0.0) || !std::isfinite(scale)) {
-        reason = u"the scale is 1:N with N a positive number, such as 1:500.";
+        !(scale >= kLargestScale && scale <= kSmallestScale)) {
+        reason = u"the scale is 1:N with N a number from 0.001 to 1000000000, such as 1:500.";
         return std::nullopt;
     }
     return scale;

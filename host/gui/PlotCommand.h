@@ -23,8 +23,8 @@ std::optional<PlotFile> parsePlotFile(std::u16string_view answer, std::u16string
 // landscape.
 std::optional<Sheet> parseSheet(std::u16string_view answer, std::u16string& reason);
 
-// The scale 1:N as "1:N" or "N", N a positive decimal number (a point before the decimals).
-// Enter is 1:500.
+// The scale 1:N as "1:N" or "N", N a decimal number (a point before the decimals) from 0.001
+// to 1000000000. Enter is 1:500.
 std::optional<double> parsePlotScale(std::u16string_view answer, std::u16string& reason);
 
 // What is plotted: Display (the current view), Extents or Window (any prefix, any case), then
