@@ -12,6 +12,7 @@
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <charconv>
 
@@ -203,6 +204,8 @@ void apploadCommand() {
     request.filter = kModuleFilter;
     request.defaultExtension = u"arx";
     request.hideReadOnly = true;
+    // The modules are built and installed beside the program.
+    request.initialFolder = QCoreApplication::applicationDirPath().toStdU16String();
     if (const auto path = platform::dialogs::fileDialog(request)) {
         gui->application().linker().load(*path, true);
     }

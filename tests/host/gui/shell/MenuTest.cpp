@@ -178,6 +178,9 @@ TEST_F(MenuTest, ToolsLoadApplicationAsksForAModule) {
     ASSERT_EQ(dialogs_.fileRequests().size(), 1U);
     EXPECT_EQ(dialogs_.fileRequests()[0].kind, platform::dialogs::FileDialogKind::Open);
     EXPECT_EQ(utf8(dialogs_.fileRequests()[0].defaultExtension), "arx");
+    // The modules are built beside the program (this test's program, here).
+    EXPECT_EQ(std::filesystem::path(dialogs_.fileRequests()[0].initialFolder),
+              std::filesystem::path(KZP_BINARY_DIR) / "bin");
     EXPECT_TRUE(commandLine().history().contains(QStringLiteral("Command: _APPLOAD")));
 }
 
