@@ -4,9 +4,12 @@
 
 #include "host/core/db/Color.h"
 #include "host/core/db/ObjectId.h"
+#include "host/core/db/TextLayout.h"
+#include "host/gui/QtTextMeasurer.h"
 
 #include <QColor>
 #include <QFont>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,17 +21,11 @@ namespace gui {
 // ByLayer, ByBlock and none have no colour of their own; they give the fallback.
 QColor screenColor(const AcCmColor& color, const QColor& fallback);
 
-// A text style as texts are drawn in it. The font is at kReferencePixels; its metrics scale.
+// A text style as texts are drawn in it: what its texts take from it, and its font at the text
+// measurer's reference size (whose metrics lay the texts out).
 struct TextStyleLook {
-    static constexpr int kReferencePixels = 100;
-
+    db::TextStyleData style;
     QFont font;
-    double fixedHeight = 0.0; // the style's text height, 0 when texts give their own
-    double widthFactor = 1.0;
-    double oblique = 0.0; // radians
-    // Font metrics at the reference size, in font pixels.
-    double capHeight = 70.0;
-    double descent = 20.0;
 };
 
 // Each table record is opened once (for read, and closed at once) and its look kept for the
@@ -46,6 +43,8 @@ public:
 
     const Layer& layer(AcDbObjectId id);
     const TextStyleLook& textStyle(AcDbObjectId id);
+    // What texts are laid out by: the fonts they are drawn in.
+    const QtTextMeasurer& measurer() const { return *measurer_; }
     // Layer "0", whose entities in a block take the reference's layer.
     AcDbObjectId layerZero() const { return layerZero_; }
 
@@ -56,6 +55,7 @@ private:
     std::unordered_map<AcDbObjectId, TextStyleLook> styles_;
     AcDbObjectId layerZero_;
     std::recursive_mutex* opens_;
+    std::unique_ptr<QtTextMeasurer> measurer_;
 };
 
 } // namespace gui

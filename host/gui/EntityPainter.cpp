@@ -324,20 +324,22 @@ void EntityPainter::visit(const AcDbEllipse& ellipse) {
 
 void EntityPainter::visit(const AcDbText& text) {
     const auto shared = lockShared();
-    const PlacedText placed = placeText(text, looks_.textStyle(text.textStyle()), frame_.screen);
-    if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
-        return;
-    }
-    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
+    const TextStyleLook& look = looks_.textStyle(text.textStyle());
+    paintText(db::layoutText(text, look.style, looks_.measurer()), look.font);
 }
 
 void EntityPainter::visit(const AcDbMText& text) {
     const auto shared = lockShared();
-    const PlacedText placed = placeMText(text, looks_.textStyle(text.textStyle()), frame_.screen);
+    const TextStyleLook& look = looks_.textStyle(text.textStyle());
+    paintText(db::layoutMText(text, look.style, looks_.measurer()), look.font);
+}
+
+void EntityPainter::paintText(const db::TextLayout& layout, const QFont& font) {
+    const PlacedText placed = placeOnScreen(layout, frame_.screen);
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
     }
-    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
+    list_.text(color_, placed.toScreen, font, placed.lines);
 }
 
 void EntityPainter::visit(const AcDbPoint& point) {

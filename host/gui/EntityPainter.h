@@ -25,7 +25,8 @@ class Chain2d;
 
 namespace db {
 struct KeptArea;
-}
+struct TextLayout;
+} // namespace db
 
 namespace gui {
 
@@ -112,6 +113,7 @@ private:
     // holds the shared lock).
     void paintBlock(AcDbObjectId block, const AcGeMatrix3d& toWorld);
     void paintArea(const db::KeptArea& area);
+    void paintText(const db::TextLayout& layout, const QFont& font);
     // The area's pattern lines; false, with nothing drawn, when they are too dense or too many
     // to draw (the area is filled instead).
     bool strokePattern(const db::KeptArea& area,
