@@ -20,6 +20,8 @@ namespace {
 
 // A window without a remembered geometry takes this share of the screen's width and height.
 constexpr double kFirstRunShare = 0.8;
+// ... and its command line shows about this many lines.
+constexpr int kFirstRunCommandLines = 8;
 
 } // namespace
 
@@ -118,6 +120,9 @@ void MainWindow::rememberGeometryIn(const QString& settingsFile) {
         const QSize size(static_cast<int>(available.width() * kFirstRunShare),
                          static_cast<int>(available.height() * kFirstRunShare));
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+        // The command line a few lines high, the drawing the rest.
+        resizeDocks({commandLineDock_}, {fontMetrics().lineSpacing() * kFirstRunCommandLines},
+                    Qt::Vertical);
     }
     restoreState(settings.value(QStringLiteral("MainWindow/state")).toByteArray());
 }
