@@ -34,8 +34,9 @@ void usage() {
                          "[--product ACAD-A001:804] [DRAWING ...] (cadhost --help tells more)\n");
 }
 
-// A headless run's standard error is the script's: the toolkit's notes (about the offscreen
-// platform, the runtime folder, ...) are not printed; its errors are.
+// A script run's standard error is the script's: the toolkit's notes and warnings (that the
+// offscreen platform lacks what a screen has, that there is no runtime folder, ...) are not
+// printed, its errors are.
 void toolkitErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/,
                        const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::processEvents();
     ap::ScriptRunner runner(app);
+    runner.setUiHandler([&uiCommands](std::u16string_view line) { return uiCommands.run(line); });
     const bool ran = runner.run(*script);
     app.print(u"\n");
     return opened && ran ? 0 : kScriptFailed;
