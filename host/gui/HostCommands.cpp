@@ -93,6 +93,31 @@ void zoomCommand() {
     zoomWindowByPicks(*editor);
 }
 
+// The view from above: the host's user coordinate system is the world's, so every option gives
+// the world's plan view, zoomed to the extents as the CAD program's PLAN does.
+void planCommand() {
+    ed::Editor* editor = ed::Editor::current();
+    ed::EditorContext* context = editor != nullptr ? editor->context() : nullptr;
+    if (context == nullptr || context->database() == nullptr) {
+        print(u"\nPLAN: no drawing is open.\n");
+        return;
+    }
+    acedInitGet(0, u"Current Ucs World");
+    std::u16string option;
+    if (acedGetKword(u"\nEnter an option [Current ucs/Ucs/World] <Current>: ", option) == RTCAN) {
+        return;
+    }
+    ed::Viewport& view = context->view().viewport;
+    const AcGePoint3d center = view.worldCenter();
+    view.direction = AcGeVector3d::kZAxis;
+    view.target = AcGePoint3d::kOrigin;
+    view.twist = 0.0;
+    view.center = AcGePoint2d(center.x, center.y);
+    if (!ap::zoomExtents(*editor)) {
+        editor->regen();
+    }
+}
+
 void panCommand() {
     if (ed::Editor* editor = ed::Editor::current()) {
         panByPicks(*editor);
@@ -236,6 +261,8 @@ void apploadCommand() {
     request.filter = kModuleFilter;
     request.defaultExtension = u"arx";
     request.hideReadOnly = true;
+    // The modules are built and installed beside the program.
+    request.initialFolder = QCoreApplication::applicationDirPath().toStdU16String();
     if (const auto path = platform::dialogs::fileDialog(request)) {
         gui->application().linker().load(*path, true);
     }
@@ -250,6 +277,7 @@ struct HostCommand {
 
 constexpr std::array<HostCommand, 11> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
+    {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
     {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
     {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand},

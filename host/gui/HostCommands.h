@@ -21,6 +21,7 @@ inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
 // Registers, in the group "CADHOST" (global name "_NAME", local name "NAME"):
 //   ZOOM     [Extents/Window]; transparent
 //   PAN      base point, second point: the drawing moves by their difference; transparent
+//   PLAN     [Current ucs/Ucs/World] <Current>: the world's plan view, zoomed to the extents
 //   PNGOUT   "file [width height] [E]": the current view (or, with E, the drawing's extents)
 //            as a PNG picture width x height pixels (default the drawing view's size)
 //   WINDOWOUT "file": the main window as it stands (palettes, command line, drawing) as a PNG

@@ -7,6 +7,7 @@
 #include "host/core/ed/Aced.h"
 #include "host/core/ed/Ask.h"
 #include "host/core/ed/ScriptSource.h"
+#include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <deque>
@@ -243,8 +244,10 @@ private:
         if (doc == nullptr) {
             return false;
         }
+        // A name without an extension is a drawing's, as the file dialog's default says.
         const auto path = restOrAnswer(u"\nEnter file name: ");
-        return path && saveDrawing(*doc, *path, printer());
+        return path &&
+               saveDrawing(*doc, platform::dialogs::withDefaultExtension(*path, u"dxf"), printer());
     }
 
     bool appLoad() {
