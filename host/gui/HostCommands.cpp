@@ -275,7 +275,7 @@ struct HostCommand {
     AcRxFunctionPtr function;
 };
 
-constexpr std::array<HostCommand, 11> kCommands = {{
+constexpr std::array<HostCommand, 12> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
     {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
