@@ -1,6 +1,9 @@
 // ed::Editor: the installed editor, printing, the options of the next request, asking.
 #include "host/core/ed/Editor.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace ed {
 
 namespace {
@@ -40,6 +43,34 @@ Editor::InputOptions Editor::takeInputOptions() {
 
 InputEvent Editor::ask(const InputRequest& request) {
     return source_ != nullptr ? source_->next(request) : InputEvent(Cancelled{});
+}
+
+void Editor::highlight(const std::vector<AcDbObjectId>& ids) {
+    if (context_ == nullptr || ids.empty()) {
+        return;
+    }
+    std::vector<AcDbObjectId>& shown = context_->view().highlighted;
+    std::unordered_set<AcDbObjectId> known(shown.begin(), shown.end());
+    for (const AcDbObjectId id : ids) {
+        if (known.insert(id).second) {
+            shown.push_back(id);
+        }
+    }
+}
+
+void Editor::unhighlight(const std::vector<AcDbObjectId>& ids) {
+    if (context_ == nullptr || ids.empty()) {
+        return;
+    }
+    const std::unordered_set<AcDbObjectId> going(ids.begin(), ids.end());
+    std::vector<AcDbObjectId>& shown = context_->view().highlighted;
+    std::erase_if(shown, [&going](AcDbObjectId id) { return going.count(id) != 0; });
+}
+
+void Editor::unhighlightAll() {
+    if (context_ != nullptr && !context_->view().highlighted.empty()) {
+        context_->view().highlighted.clear();
+    }
 }
 
 void Editor::regen() {

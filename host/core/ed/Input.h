@@ -16,10 +16,12 @@
 namespace ed {
 
 // A point given in the drawing: a click in the drawing view (hasZ false: the view gives a plan
-// position, the editor adds the current elevation) or a point from elsewhere with its z.
+// position, the editor adds the current elevation) or a point from elsewhere with its z. A
+// click with Shift held removes what it picks from a selection being made.
 struct PointPicked {
     AcGePoint3d point;
     bool hasZ = false;
+    bool shift = false;
 };
 // A line typed at the command line, without its line end. The editor reads points ("x,y" or
 // "x,y,z") and keywords from it.
