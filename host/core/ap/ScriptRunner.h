@@ -22,7 +22,9 @@ namespace ap {
 // counted, and the script goes on: an unknown command, a host command that failed (a drawing
 // that cannot be read or written, a module refused, nothing to close), a -UI line (palette
 // automation is not part of this host yet), and prompts still waiting when the script ended
-// (answered as cancelled).
+// (answered as cancelled). At a prompt, a line beginning with "'" runs a command within the one
+// that waits ("'ZOOM E", "'DIST"; one that is not transparent fails), then the prompt is asked
+// again.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Application& app) : app_(app) {}

@@ -79,6 +79,15 @@ void UndoJournal::mark() {
     done_.push_back(Step{u"", {}, true});
 }
 
+bool UndoJournal::hasMark() const {
+    for (const Step& step : done_) {
+        if (step.isMark) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t UndoJournal::undoSteps() const {
     std::size_t steps = 0;
     for (const Step& step : done_) {

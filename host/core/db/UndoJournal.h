@@ -75,6 +75,7 @@ public:
 
     // A mark after the last step.
     void mark();
+    bool hasMark() const;
     // Steps that undo (marks not counted) and steps that redo.
     std::size_t undoSteps() const;
     std::size_t redoSteps() const { return undone_.size(); }
