@@ -146,6 +146,10 @@ private:
             return;
         }
         app_.print(concat({u"\nCommand: ", line, u"\n"}));
+        // At the command level a transparent command's "'" changes nothing.
+        if (isTransparentLine(line)) {
+            line.remove_prefix(1);
+        }
         const std::size_t blank = line.find_first_of(u" \t");
         const std::u16string verb = asciiUpper(line.substr(0, blank));
         const std::u16string_view rest =
