@@ -1,13 +1,24 @@
 // LIST's text of each kind of entity, through the entity visitor.
 #include "host/core/draft/EntityListing.h"
 
-#include "host/api/db.h"
 #include "host/core/ap/Text.h"
+#include "host/core/db/Arc.h"
+#include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
+#include "host/core/db/Circle.h"
 #include "host/core/db/Database.h"
+#include "host/core/db/Ellipse.h"
 #include "host/core/db/EntityVisitor.h"
 #include "host/core/db/KeptEntity.h"
+#include "host/core/db/Line.h"
+#include "host/core/db/MText.h"
+#include "host/core/db/Point.h"
+#include "host/core/db/Polyline.h"
+#include "host/core/db/Polyline2d.h"
+#include "host/core/db/Polyline3d.h"
 #include "host/core/db/Shape.h"
+#include "host/core/db/Spline.h"
+#include "host/core/db/Text.h"
 #include "host/core/draft/Drafting.h"
 
 #include <cmath>
