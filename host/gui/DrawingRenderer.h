@@ -1,6 +1,7 @@
 // Painting a drawing as a view shows it: background, model space, temporary vectors.
 #pragma once
 
+#include "host/core/db/ObjectId.h"
 #include "host/core/ed/EditorContext.h"
 #include "host/core/ed/Viewport.h"
 
@@ -33,6 +34,13 @@ struct RenderCounts {
 // The entities are opened and closed on the calling thread. A long line cut at a band's edge
 // may have a pixel here and there one off from where one pass over the screen puts it.
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
+
+// The highlighted entities of model space (what a selection or a pick of the running command
+// took) over an image that renderDrawing rendered for the same view: each one drawn (visible,
+// on a shown layer) is stroked again in dashes of the background's colour, so that it shows as
+// a dashed line of its own colour. Entities that are erased or cannot be opened are skipped.
+void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
+                      const std::vector<AcDbObjectId>& highlighted);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
 // under them), dashed when highlighted.

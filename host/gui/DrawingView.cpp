@@ -81,7 +81,8 @@ AcGePoint3d DrawingView::worldAt(const QPointF& pixel) const {
 bool DrawingView::imageIsCurrent() const {
     const ed::Viewport& view = drawing_.view().viewport;
     return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
-           image_.width() == view.screenWidth && image_.height() == view.screenHeight;
+           image_.width() == view.screenWidth && image_.height() == view.screenHeight &&
+           imageHighlighted_ == drawing_.view().highlighted;
 }
 
 void DrawingView::renderImage() {
@@ -91,11 +92,13 @@ void DrawingView::renderImage() {
     }
     if (const AcDbDatabase* database = drawing_.database()) {
         renderDrawing(image_, *database, view);
+        renderHighlights(image_, *database, view, drawing_.view().highlighted);
     } else {
         image_.fill(kModelBackground);
     }
     imageDatabase_ = drawing_.database();
     imageViewport_ = view;
+    imageHighlighted_ = drawing_.view().highlighted;
     imageValid_ = true;
     ++renders_;
 }
@@ -182,7 +185,8 @@ void DrawingView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton && prompt_ && events_.pointPicked) {
-        events_.pointPicked(worldAt(event->position()));
+        events_.pointPicked(worldAt(event->position()),
+                            event->modifiers().testFlag(Qt::ShiftModifier));
     }
 }
 

@@ -83,11 +83,12 @@ void PaintList::text(const QColor& color, const QTransform& toScreen, const QFon
     texts_.push_back({color, toScreen, font, lines});
 }
 
-void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const {
+void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+                     const QPen* strokePen) const {
     std::optional<QColor> pen;
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
-            playStroke(painter, strokes_[item.index], rows, pen);
+            playStroke(painter, strokes_[item.index], rows, pen, strokePen);
         } else if (item.kind == Kind::fill) {
             const Fill& fill = fills_[item.index];
             if (fill.polygon.boundingRect().adjusted(0, -1, 0, 1).intersects(rows)) {
@@ -135,11 +136,14 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
 }
 
 void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                           std::optional<QColor>& pen) const {
+                           std::optional<QColor>& pen, const QPen* strokePen) const {
     if (!meetRows(stroke.top, stroke.bottom, rows)) {
         return;
     }
-    if (pen != stroke.color) {
+    if (strokePen != nullptr) {
+        painter.setPen(*strokePen);
+        pen.reset();
+    } else if (pen != stroke.color) {
         painter.setPen(QPen(stroke.color, 0));
         pen = stroke.color;
     }

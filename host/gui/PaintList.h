@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
@@ -38,8 +39,10 @@ public:
 
     // Draws what meets rows, as far as closed (screen pixels; the painter maps them to its device).
     // Texts are drawn holding textLock when one is given: the fonts of the list are shared by the
-    // threads that play it, and Qt resolves a font into its engine on first use.
-    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const;
+    // threads that play it, and Qt resolves a font into its engine on first use. Given a pen,
+    // every stroke is drawn with it instead of its own colour (a highlight's dashes).
+    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+              const QPen* strokePen = nullptr) const;
 
 private:
     struct Stroke {
@@ -73,7 +76,7 @@ private:
     static void playRun(QPainter& painter, const QPointF* points, std::size_t count,
                         const QRectF& rows);
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                    std::optional<QColor>& pen) const;
+                    std::optional<QColor>& pen, const QPen* strokePen) const;
 
     PixelPath path_;
     std::vector<Item> items_;
