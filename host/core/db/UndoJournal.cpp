@@ -50,6 +50,8 @@ void UndoJournal::endGroup() {
         return;
     }
     forgetRedo();
+    // A large step (ERASE ALL of a terrain) keeps no spare room.
+    closed.changes.shrink_to_fit();
     done_.push_back(std::move(closed));
 }
 
