@@ -82,7 +82,7 @@ bool DrawingView::imageIsCurrent() const {
     const ed::Viewport& view = drawing_.view().viewport;
     return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
            image_.width() == view.screenWidth && image_.height() == view.screenHeight &&
-           imageHighlighted_ == drawing_.view().highlighted;
+           imageHighlighted_ == drawing_.view().highlighted.ids();
 }
 
 void DrawingView::renderImage() {
@@ -92,13 +92,13 @@ void DrawingView::renderImage() {
     }
     if (const AcDbDatabase* database = drawing_.database()) {
         renderDrawing(image_, *database, view);
-        renderHighlights(image_, *database, view, drawing_.view().highlighted);
+        renderHighlights(image_, *database, view, drawing_.view().highlighted.ids());
     } else {
         image_.fill(kModelBackground);
     }
     imageDatabase_ = drawing_.database();
     imageViewport_ = view;
-    imageHighlighted_ = drawing_.view().highlighted;
+    imageHighlighted_ = drawing_.view().highlighted.ids();
     imageValid_ = true;
     ++renders_;
 }

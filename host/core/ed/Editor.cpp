@@ -1,9 +1,6 @@
 // ed::Editor: the installed editor, printing, the options of the next request, asking.
 #include "host/core/ed/Editor.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 namespace ed {
 
 namespace {
@@ -46,25 +43,15 @@ InputEvent Editor::ask(const InputRequest& request) {
 }
 
 void Editor::highlight(const std::vector<AcDbObjectId>& ids) {
-    if (context_ == nullptr || ids.empty()) {
-        return;
-    }
-    std::vector<AcDbObjectId>& shown = context_->view().highlighted;
-    std::unordered_set<AcDbObjectId> known(shown.begin(), shown.end());
-    for (const AcDbObjectId id : ids) {
-        if (known.insert(id).second) {
-            shown.push_back(id);
-        }
+    if (context_ != nullptr && !ids.empty()) {
+        context_->view().highlighted.add(ids);
     }
 }
 
 void Editor::unhighlight(const std::vector<AcDbObjectId>& ids) {
-    if (context_ == nullptr || ids.empty()) {
-        return;
+    if (context_ != nullptr && !ids.empty()) {
+        context_->view().highlighted.remove(ids);
     }
-    const std::unordered_set<AcDbObjectId> going(ids.begin(), ids.end());
-    std::vector<AcDbObjectId>& shown = context_->view().highlighted;
-    std::erase_if(shown, [&going](AcDbObjectId id) { return going.count(id) != 0; });
 }
 
 void Editor::unhighlightAll() {

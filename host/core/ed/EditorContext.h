@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/ObjectId.h"
+#include "host/core/ed/Highlights.h"
 #include "host/core/ed/SystemVariables.h"
 #include "host/core/ed/Viewport.h"
 #include "host/core/ge/Point3d.h"
@@ -31,7 +32,7 @@ struct TemporaryVector {
 struct ViewState {
     Viewport viewport;
     std::vector<TemporaryVector> temporaryVectors;
-    std::vector<AcDbObjectId> highlighted;
+    Highlights highlighted;
     std::vector<AcDbObjectId> previousSelection;
 };
 

@@ -7,6 +7,7 @@
 #include "host/core/ed/Selection.h"
 #include "platform/codepage/AsciiCase.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +65,6 @@ public:
         for (const AcDbObjectId id : found) {
             if (remove) {
                 if (known_.erase(id) != 0) {
-                    std::erase(members_, id);
                     changed.push_back(id);
                     ++removed;
                 }
@@ -74,6 +74,9 @@ public:
             } else {
                 ++duplicates;
             }
+        }
+        if (removed > 0) {
+            std::erase_if(members_, [this](AcDbObjectId id) { return known_.count(id) == 0; });
         }
         if (remove) {
             editor_.unhighlight(changed);

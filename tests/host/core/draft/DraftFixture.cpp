@@ -125,7 +125,7 @@ std::string DraftTest::drawing() {
 }
 
 const std::vector<AcDbObjectId>& DraftTest::highlighted() {
-    return app().documents().curDocument()->drawingState().view.highlighted;
+    return app().documents().curDocument()->drawingState().view.highlighted.ids();
 }
 
 bool DraftTest::undoAll() {

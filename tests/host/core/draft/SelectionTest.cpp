@@ -15,7 +15,7 @@ namespace {
 std::vector<std::vector<AcDbObjectId>> g_seen;
 
 void probeCommand() {
-    g_seen.push_back(ed::Editor::current()->context()->view().highlighted);
+    g_seen.push_back(ed::Editor::current()->context()->view().highlighted.ids());
 }
 
 // Picks an entity as the plug-in picks its section line, then asks for a point.
