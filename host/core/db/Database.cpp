@@ -43,6 +43,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()),
       journal_(std::make_unique<db::UndoJournal>(*this)) {
+    headerVariables_->setChangeNotice([this] { journal_->headerToBeChanged(*headerVariables_); });
     db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
     // them (setObjectHandle), so that the file's handles are free for them.

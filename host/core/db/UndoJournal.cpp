@@ -29,6 +29,7 @@ void UndoJournal::beginGroup(std::u16string_view name) {
     if (depth_++ == 0) {
         open_ = Step{std::u16string(name), {}, false};
         touched_.clear();
+        headerTouched_ = false;
         broken_ = false;
     }
 }
@@ -38,6 +39,7 @@ void UndoJournal::endGroup() {
         return;
     }
     touched_.clear();
+    headerTouched_ = false;
     Step closed = std::exchange(open_, Step());
     if (broken_) {
         // What the group could not keep cannot be undone, nor anything before it. Its own
@@ -57,6 +59,7 @@ void UndoJournal::endGroup() {
 
 std::size_t UndoJournal::savepoint() {
     touched_.clear();
+    headerTouched_ = false;
     return depth_ > 0 ? open_.changes.size() : 0;
 }
 
@@ -75,6 +78,7 @@ void UndoJournal::rollBackTo(std::size_t savepoint) {
     }
     replaying_ = false;
     touched_.clear();
+    headerTouched_ = false;
 }
 
 void UndoJournal::mark() {
@@ -236,6 +240,13 @@ void UndoJournal::currentTextStyleChanged(AcDbObjectId before, AcDbObjectId afte
     }
 }
 
+void UndoJournal::headerToBeChanged(const HeaderVariables& header) {
+    if (isRecording() && !headerTouched_) {
+        headerTouched_ = true;
+        record(Header{header.variables()});
+    }
+}
+
 void UndoJournal::revertStep(Step& step) {
     replaying_ = true;
     for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
@@ -264,6 +275,7 @@ void UndoJournal::revert(Change& change) {
                        database_.lowerHandseed(c.seedBefore, c.seedAfter);
                    },
                    [this](CurrentRecord& c) { database_.restoreCurrent(c.textStyle, c.before); },
+                   [this](Header& c) { swapHeader(c); },
                },
                change);
 }
@@ -286,8 +298,16 @@ void UndoJournal::replay(Change& change) {
                        database_.setHandseed(c.seedAfter);
                    },
                    [this](CurrentRecord& c) { database_.restoreCurrent(c.textStyle, c.after); },
+                   [this](Header& c) { swapHeader(c); },
                },
                change);
+}
+
+void UndoJournal::swapHeader(Header& header) {
+    HeaderVariables& variables = database_.headerVariables();
+    std::vector<HeaderVariables::Variable> now = variables.variables();
+    variables.restore(std::move(header.variables));
+    header.variables = std::move(now);
 }
 
 void UndoJournal::forgetRedo() {

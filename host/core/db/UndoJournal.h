@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/Handle.h"
+#include "host/core/db/HeaderVariables.h"
 #include "host/core/db/ObjectId.h"
 #include "host/core/rx/ErrorStatus.h"
 
@@ -39,7 +40,8 @@ enum class Place : std::uint8_t {
 // - an object added (appended, a table record, an object of a reader): it leaves its list, its
 //   handle is free again and the handle seed goes back, as long as nothing else took a handle
 //   meanwhile;
-// - a handle given late to a table that had none, the current layer and text style.
+// - a handle given late to a table that had none, the current layer and text style, and the
+//   header variables the database keeps as read (all of them, at their first change).
 //
 // Changes are recorded only while a group is open. Groups nest; the outermost one makes one
 // step, named when it begins (the document layer opens one for every write lock, so a
@@ -102,6 +104,7 @@ public:
     void handleGiven(ObjectStub& stub, AcDbHandle seedBefore, AcDbHandle seedAfter);
     void currentLayerChanged(AcDbObjectId before, AcDbObjectId after);
     void currentTextStyleChanged(AcDbObjectId before, AcDbObjectId after);
+    void headerToBeChanged(const HeaderVariables& header);
 
 private:
     // The object's state: before the change in a step to undo, after it in one to redo.
@@ -130,7 +133,11 @@ private:
         AcDbObjectId before;
         AcDbObjectId after;
     };
-    using Change = std::variant<Modified, Erased, Added, HandleGiven, CurrentRecord>;
+    // The kept header variables: before the change in a step to undo, after it in one to redo.
+    struct Header {
+        std::vector<HeaderVariables::Variable> variables;
+    };
+    using Change = std::variant<Modified, Erased, Added, HandleGiven, CurrentRecord, Header>;
 
     struct Step {
         std::u16string name;
@@ -143,6 +150,7 @@ private:
     void revert(Change& change);
     void replay(Change& change);
     void revertStep(Step& step);
+    void swapHeader(Header& header);
     // Forgets the steps that redo, freeing the objects they had added.
     void forgetRedo();
     void freeAdded(Step& step);
@@ -158,6 +166,7 @@ private:
     bool broken_ = false;
     // The objects whose state the open group holds since its last savepoint (or which it added).
     std::unordered_set<const ObjectStub*> touched_;
+    bool headerTouched_ = false;
 };
 
 } // namespace db

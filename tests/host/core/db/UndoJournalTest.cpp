@@ -4,6 +4,7 @@
 #include "host/core/db/UndoJournal.h"
 
 #include "DbFixture.h"
+#include "host/core/db/HeaderVariables.h"
 #include "host/core/db/KeptEntity.h"
 #include "host/core/db/KeptObject.h"
 
@@ -42,6 +43,13 @@ std::string number(double value) {
 std::string describe(const AcDbDatabase& db) {
     std::ostringstream out;
     out << "seed " << db.handseed().value() << " clayer " << handleOf(db.clayer()) << '\n';
+    for (const db::HeaderVariables::Variable& variable : db.headerVariables().variables()) {
+        out << "header " << ascii(variable.name);
+        for (const db::DxfTag& tag : variable.values) {
+            out << ' ' << tag.code << '=' << ascii(tag.value);
+        }
+        out << '\n';
+    }
     for (const AcDbObjectId tableId :
          {db.layerTableId(), db.linetypeTableId(), db.textStyleTableId(), db.blockTableId()}) {
         const auto* table = AcDbSymbolTable::cast(AcDbDatabase::peek(tableId));
@@ -106,6 +114,8 @@ struct Change {
 };
 
 TEST_F(UndoJournalTest, EveryKindOfChangeIsUndoneAndRedoneToTheSameDrawing) {
+    db.headerVariables().set(u"$ACADVER", {{1, u"AC1009"}});
+    db.headerVariables().set(u"$INSUNITS", {{70, u"6"}});
     const AcDbObjectId line = append(new AcDbLine({0, 0, 0}, {10, 0, 0}));
     auto* square = new AcDbPolyline();
     for (const AcGePoint2d corner : {AcGePoint2d(0, 0), AcGePoint2d(5, 0), AcGePoint2d(5, 5)}) {
@@ -152,6 +162,12 @@ TEST_F(UndoJournalTest, EveryKindOfChangeIsUndoneAndRedoneToTheSameDrawing) {
                  red.setColorIndex(1);
                  r.setColor(red);
              });
+         }},
+        {"header variables set, changed and removed",
+         [this] {
+             db.headerVariables().set(u"$LUNITS", {{70, u"2"}});
+             db.headerVariables().set(u"$ACADVER", {{1, u"AC1015"}});
+             db.headerVariables().remove(u"$INSUNITS");
          }},
         {"append, change and erase in one group",
          [this] {
