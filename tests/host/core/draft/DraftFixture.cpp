@@ -8,7 +8,8 @@
 #include "host/core/ed/Leftovers.h"
 #include "platform/codepage/Unicode.h"
 
-#include <cstdio>
+#include <ostream>
+#include <sstream>
 
 namespace drafttest {
 
@@ -73,45 +74,47 @@ std::vector<AcDbObjectId> DraftTest::entities() {
 
 namespace {
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value == 0.0 ? 0.0 : value);
-    return text;
+// Numbers as %g, -0 as 0.
+std::ostream& operator<<(std::ostream& out, const AcGePoint3d& point) {
+    const auto number = [](double value) {
+        return value == 0.0 ? 0.0 : value;
+    };
+    return out << number(point.x) << ',' << number(point.y);
 }
 
-std::string plan(const AcGePoint3d& point) {
-    return number(point.x) + "," + number(point.y);
-}
-
-std::string height(double z) {
-    return z != 0.0 ? " z=" + number(z) : "";
+void height(std::ostream& out, double z) {
+    if (z != 0.0) {
+        out << " z=" << z;
+    }
 }
 
 std::string describe(const AcDbEntity& entity) {
-    std::string text;
+    std::ostringstream out;
     if (const auto* line = AcDbLine::cast(&entity)) {
-        text = "LINE " + plan(line->startPoint()) + height(line->startPoint().z) + " " +
-               plan(line->endPoint()) + height(line->endPoint().z);
+        out << "LINE " << line->startPoint();
+        height(out, line->startPoint().z);
+        out << ' ' << line->endPoint();
+        height(out, line->endPoint().z);
     } else if (const auto* polyline = AcDbPolyline::cast(&entity)) {
-        text = "PLINE";
+        out << "PLINE";
         for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
             AcGePoint3d vertex;
             polyline->getPointAt(i, vertex);
-            text += " " + plan(vertex);
+            out << ' ' << vertex;
         }
         if (polyline->isClosed()) {
-            text.append(" closed");
+            out << " closed";
         }
-        text.append(height(polyline->elevation()));
+        height(out, polyline->elevation());
     } else if (const auto* circle = AcDbCircle::cast(&entity)) {
-        text = "CIRCLE " + plan(circle->center()) + " " + number(circle->radius());
+        out << "CIRCLE " << circle->center() << ' ' << circle->radius();
     } else {
-        text = utf8(entity.isA()->name());
+        out << utf8(entity.isA()->name());
     }
     if (entity.layer() != u"0") {
-        text += " @" + utf8(entity.layer());
+        out << " @" << utf8(entity.layer());
     }
-    return text;
+    return out.str();
 }
 
 } // namespace
@@ -119,7 +122,7 @@ std::string describe(const AcDbEntity& entity) {
 std::string DraftTest::drawing() {
     std::string text;
     for (const AcDbObjectId id : entities()) {
-        text += describe(*AcDbEntity::cast(AcDbDatabase::peek(id))) + "\n";
+        text.append(describe(*AcDbEntity::cast(AcDbDatabase::peek(id)))).push_back('\n');
     }
     return text;
 }
