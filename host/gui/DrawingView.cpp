@@ -23,6 +23,9 @@ namespace {
 constexpr int kSettleMilliseconds = 150;
 // One notch of the wheel zooms by this factor.
 constexpr double kWheelZoom = 1.25;
+// A selection's box: a window and a crossing.
+const QColor kWindowBox{90, 140, 255};
+const QColor kCrossingBox{90, 210, 120};
 
 bool sameDirection(const ed::Viewport& a, const ed::Viewport& b) {
     return a.direction == b.direction && a.twist == b.twist && a.target == b.target;
@@ -149,7 +152,16 @@ void DrawingView::paintOverlay(QPainter& painter) {
         }
     }
     painter.setPen(QPen(Qt::white, 0));
-    if (prompt_->basePoint) {
+    if (prompt_->basePoint && prompt_->box) {
+        const QPointF corner = screen.apply(*prompt_->basePoint);
+        const bool window = cursor_->x() > corner.x();
+        QPen edge(window ? kWindowBox : kCrossingBox, 0);
+        edge.setStyle(window ? Qt::SolidLine : Qt::DashLine);
+        painter.setPen(edge);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(corner, *cursor_).normalized());
+        painter.setPen(QPen(Qt::white, 0));
+    } else if (prompt_->basePoint) {
         painter.drawLine(screen.apply(*prompt_->basePoint), *cursor_);
     }
     if (prompt_->kind == ed::RequestKind::entity) {

@@ -69,6 +69,9 @@ struct InputRequest {
     std::u16string_view prompt;
     // The rubber band's start (a point request with a base point).
     const AcGePoint3d* basePoint = nullptr;
+    // With a base point: the request is for the opposite corner of a selection box, which the
+    // source may show as the box instead of a rubber band.
+    bool box = false;
     // The running drag (drag requests).
     const DragPreview* drag = nullptr;
     // The keywords acedInitGet allowed for this request.

@@ -121,7 +121,8 @@ public:
     // Asks for a box's corner; none when the user cancelled (Escape).
     std::optional<AcGePoint3d> corner(std::u16string_view prompt, const AcGePoint3d* from) {
         editor_.setInputOptions({RSG_NONULL, {}});
-        const PointAnswer answer = askPoint(editor_, RequestKind::point, prompt, from);
+        const PointAnswer answer =
+            askPoint(editor_, RequestKind::point, prompt, from, nullptr, from != nullptr);
         if (answer.status != RTNORM) {
             return std::nullopt;
         }

@@ -131,6 +131,49 @@ TEST_F(DraftingTest, WhatAClickSelectsIsDashedUntilTheCommandEnds) {
         << "back, and no longer highlighted";
 }
 
+TEST_F(DraftingTest, ABoxFromAnEmptyPointShowsWhetherItIsAWindowOrACrossing) {
+    showWindow(0, 0, 320, 240);
+    const AcDbObjectId inside = line({-20, 0, 0}, {20, 0, 0});
+    const AcDbObjectId crossing = line({-100, 40, 0}, {100, 40, 0});
+    const QRgb window = qRgb(90, 140, 255);
+    const QRgb crossingColour = qRgb(90, 210, 120);
+    const auto edgeColours = [this](const AcGePoint3d& a, const AcGePoint3d& b) {
+        const QImage shown = grabView();
+        const QPoint middle = rounded((pixelOf(a) + pixelOf(b)) / 2);
+        // The box's top edge, through the middle of its width.
+        return std::pair{shown.pixel(middle.x(), rounded(pixelOf(a)).y()),
+                         shown.pixel(middle.x() + 1, rounded(pixelOf(a)).y())};
+    };
+    std::pair<QRgb, QRgb> toTheRight;
+    std::pair<QRgb, QRgb> toTheLeft;
+    whilePrompting({
+        [this] {
+            click(pixelOf({-50, 20, 0}));
+        },
+        [&] {
+            moveTo(pixelOf({50, -20, 0}));
+            toTheRight = edgeColours({-50, 20, 0}, {50, -20, 0});
+            click(pixelOf({50, -20, 0}));
+        },
+        [this] {
+            click(pixelOf({50, 60, 0}));
+        },
+        [&] {
+            moveTo(pixelOf({30, 30, 0}));
+            toTheLeft = edgeColours({50, 60, 0}, {30, 30, 0});
+            click(pixelOf({30, 30, 0}));
+        },
+        [this] { enter(u""); },
+    });
+    enter(u"ERASE");
+    EXPECT_TRUE(toTheRight.first == window || toTheRight.second == window)
+        << "a window's box is drawn solid in its colour";
+    EXPECT_TRUE(toTheLeft.first == crossingColour || toTheLeft.second == crossingColour)
+        << "a crossing's box is drawn in its colour";
+    EXPECT_TRUE(inside.isErased()) << "the window took the short line inside it";
+    EXPECT_TRUE(crossing.isErased()) << "the crossing took the long line it crosses";
+}
+
 TEST_F(DraftingTest, AClickWithShiftTakesAPickAwayAgain) {
     showWindow(0, 0, 320, 240);
     const AcDbObjectId lower = line({-100, -20, 0}, {100, -20, 0});
