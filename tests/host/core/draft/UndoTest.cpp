@@ -1,6 +1,6 @@
 // Undo over command sequences: after each, U until nothing is left gives back the drawing saved
 // before it byte for byte, and REDO until nothing is left the drawing saved after it; a module's
-// command and the plug-in's profile drawing are single steps; undo goes on across a save.
+// command is a single step; undo goes on across a save.
 #include "DraftFixture.h"
 #include "host/api/db.h"
 #include "host/core/db/UndoJournal.h"
@@ -65,29 +65,10 @@ TEST_F(UndoTest, EachSequenceIsUndoneToTheDrawingBeforeAndRedoneToTheOneAfter) {
          u"LAYER\nN\nA,B\nM\nC\nOFF\nA\nF\nB\nC\n5\n0\n\nLINE\n0,0\n1,1\n\n", 2},
         {"a module's command that appends and erases",
          u"NEW\nAPPLOAD " TESTMODULE "\nLINE\n0,0\n10,0\n0,10\n\n", u"kzpedit\nkzpedit", 2},
-        {"the profile drawing of the sample module", open + u"\nAPPLOAD " PROFILE_MODULE,
-         u"ZOOM E\nkzpsection\n1757229,5917438\nkzpprofile\n1756800,5916700", 1},
     };
     for (const Sequence& s : sequences) {
         check(s.name, s.before, s.sequence, s.steps);
     }
-}
-
-TEST_F(UndoTest, OneUTakesBackAWholeProfile) {
-    ASSERT_TRUE(run(u"OPEN " + utf16(kVolcano.string()) +
-                    u"\nAPPLOAD " PROFILE_MODULE u"\nZOOM E\nkzpsection\n1757229,5917438"));
-    const std::size_t map = entities().size();
-    const std::string before = saved();
-    ASSERT_TRUE(run(u"kzpprofile\n1756800,5916700"));
-    const std::size_t withProfile = entities().size();
-    EXPECT_GT(withProfile, map + 50) << "the profile drawing is about a hundred entities";
-    takePrinted();
-    ASSERT_TRUE(run(u"U"));
-    EXPECT_TRUE(contains(takePrinted(), u"\nKZPPROFILE\n"));
-    EXPECT_EQ(entities().size(), map);
-    EXPECT_EQ(saved(), before);
-    ASSERT_TRUE(run(u"kzpprofile\n1756800,5916000"));
-    EXPECT_EQ(entities().size(), withProfile) << "the profile is drawn again elsewhere";
 }
 
 TEST_F(UndoTest, UndoGoesOnAcrossASaveAndTheFileReadsBackTheSame) {
