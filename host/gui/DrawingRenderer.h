@@ -1,12 +1,16 @@
-// Painting a drawing as a view shows it: background, model space, temporary vectors.
+// Painting a drawing as a view shows it: background, model space, temporary vectors; and the same
+// model space onto any painter (paper).
 #pragma once
 
 #include "host/core/db/ObjectId.h"
 #include "host/core/ed/EditorContext.h"
 #include "host/core/ed/Viewport.h"
+#include "host/gui/PaintList.h"
 
 #include <QColor>
+#include <QRectF>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 class AcDbDatabase;
@@ -41,6 +45,15 @@ RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed
 // a dashed line of its own colour. Entities that are erased or cannot be opened are skipped.
 void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
                       const std::vector<AcDbObjectId>& highlighted);
+
+// Paints the model space of database as view shows it onto painter, whose device's pixels are
+// view's screen: the same entities in the same order as renderDrawing, inked as ink says, with
+// no background (the device's own shows: paper). Given the pixels that show, strokes are cut a
+// pen's margin beyond them (the painter's clip, where its device clips, cuts them exactly). For
+// devices that are not images (a PDF or SVG writer); the lists are played on the calling
+// thread, as a painter of such a device takes one thread.
+RenderCounts paintDrawing(QPainter& painter, const AcDbDatabase& database, const ed::Viewport& view,
+                          const Ink& ink, const std::optional<QRectF>& shown = std::nullopt);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
 // under them), dashed when highlighted.

@@ -10,12 +10,14 @@
 #include "host/gui/DrawingView.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
+#include "host/gui/PlotCommand.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -247,13 +249,15 @@ struct HostCommand {
     const char16_t* help;
 };
 
-constexpr std::array<HostCommand, 10> kCommands = {{
+constexpr std::array<HostCommand, 11> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand,
      u"Shows the drawing's extents or a window [Extents/Window]"},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand,
      u"Moves the view by a base point and a second point"},
     {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand,
      u"Writes the view (or with E the extents) as a PNG picture"},
+    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand,
+     u"Plots the view, the extents or a window on a sheet at a scale as PDF or SVG"},
     {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand,
      u"Writes the main window as it stands as a PNG picture"},
     {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand, u"Opens a DXF drawing"},
@@ -298,8 +302,7 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
     return Acad::eOk;
 }
 
-std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
-                                                  std::u16string& reason) {
+std::optional<FileAnswer> splitFileAnswer(std::u16string_view answer, std::u16string& reason) {
     std::size_t at = 0;
     auto skipBlanks = [&] {
         while (at < answer.size() && ap::isBlank(answer[at])) {
@@ -307,34 +310,45 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
         }
     };
     skipBlanks();
-    PictureRequest request;
+    FileAnswer split;
     if (at < answer.size() && answer[at] == u'"') {
         const std::size_t close = answer.find(u'"', at + 1);
         if (close == std::u16string_view::npos) {
             reason = u"the file name's closing quote is missing.";
             return std::nullopt;
         }
-        request.path = answer.substr(at + 1, close - at - 1);
+        split.path = answer.substr(at + 1, close - at - 1);
         at = close + 1;
     } else {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        request.path = answer.substr(start, at - start);
+        split.path = answer.substr(start, at - start);
     }
-    if (request.path.empty()) {
+    if (split.path.empty()) {
         reason = u"a file name is needed.";
         return std::nullopt;
     }
-    std::vector<std::u16string_view> words;
     for (skipBlanks(); at < answer.size(); skipBlanks()) {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        words.push_back(answer.substr(start, at - start));
+        split.words.push_back(answer.substr(start, at - start));
     }
+    return split;
+}
+
+std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
+                                                  std::u16string& reason) {
+    std::optional<FileAnswer> split = splitFileAnswer(answer, reason);
+    if (!split) {
+        return std::nullopt;
+    }
+    PictureRequest request;
+    request.path = std::move(split->path);
+    std::vector<std::u16string_view>& words = split->words;
     if (!words.empty()) {
         const std::u16string last = ap::asciiUpper(words.back());
         if (last == u"E" || last == u"EXTENTS") {
