@@ -23,6 +23,9 @@ namespace {
 constexpr int kSettleMilliseconds = 150;
 // One notch of the wheel zooms by this factor.
 constexpr double kWheelZoom = 1.25;
+// A selection's box: a window and a crossing.
+const QColor kWindowBox{90, 140, 255};
+const QColor kCrossingBox{90, 210, 120};
 
 bool sameDirection(const ed::Viewport& a, const ed::Viewport& b) {
     return a.direction == b.direction && a.twist == b.twist && a.target == b.target;
@@ -81,7 +84,8 @@ AcGePoint3d DrawingView::worldAt(const QPointF& pixel) const {
 bool DrawingView::imageIsCurrent() const {
     const ed::Viewport& view = drawing_.view().viewport;
     return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
-           image_.width() == view.screenWidth && image_.height() == view.screenHeight;
+           image_.width() == view.screenWidth && image_.height() == view.screenHeight &&
+           imageHighlighted_ == drawing_.view().highlighted.ids();
 }
 
 void DrawingView::renderImage() {
@@ -91,11 +95,13 @@ void DrawingView::renderImage() {
     }
     if (const AcDbDatabase* database = drawing_.database()) {
         renderDrawing(image_, *database, view);
+        renderHighlights(image_, *database, view, drawing_.view().highlighted.ids());
     } else {
         image_.fill(kModelBackground);
     }
     imageDatabase_ = drawing_.database();
     imageViewport_ = view;
+    imageHighlighted_ = drawing_.view().highlighted.ids();
     imageValid_ = true;
     ++renders_;
 }
@@ -146,7 +152,16 @@ void DrawingView::paintOverlay(QPainter& painter) {
         }
     }
     painter.setPen(QPen(Qt::white, 0));
-    if (prompt_->basePoint) {
+    if (prompt_->basePoint && prompt_->box) {
+        const QPointF corner = screen.apply(*prompt_->basePoint);
+        const bool window = cursor_->x() > corner.x();
+        QPen edge(window ? kWindowBox : kCrossingBox, 0);
+        edge.setStyle(window ? Qt::SolidLine : Qt::DashLine);
+        painter.setPen(edge);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(corner, *cursor_).normalized());
+        painter.setPen(QPen(Qt::white, 0));
+    } else if (prompt_->basePoint) {
         painter.drawLine(screen.apply(*prompt_->basePoint), *cursor_);
     }
     if (prompt_->kind == ed::RequestKind::entity) {
@@ -182,7 +197,8 @@ void DrawingView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton && prompt_ && events_.pointPicked) {
-        events_.pointPicked(worldAt(event->position()));
+        events_.pointPicked(worldAt(event->position()),
+                            event->modifiers().testFlag(Qt::ShiftModifier));
     }
 }
 

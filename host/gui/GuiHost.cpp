@@ -130,8 +130,8 @@ void GuiHost::connectWidgets() {
     line.setEntered([this](const QString& text) { runner_->enter(text.toStdU16String()); });
     line.setCancelled([this] { input_->answer(ed::Cancelled{}); });
     DrawingView::Events events;
-    events.pointPicked = [this](const AcGePoint3d& point) {
-        input_->answer(ed::PointPicked{point, false});
+    events.pointPicked = [this](const AcGePoint3d& point, bool shift) {
+        input_->answer(ed::PointPicked{point, false, shift});
     };
     events.cancelPressed = [this] {
         input_->answer(ed::Cancelled{});

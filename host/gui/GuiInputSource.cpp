@@ -59,6 +59,7 @@ void GuiInputSource::showInnermost() {
         if (request->basePoint != nullptr) {
             overlay.basePoint = *request->basePoint;
         }
+        overlay.box = request->box;
         overlay.drag = request->drag;
         view_.setPrompt(overlay);
     }

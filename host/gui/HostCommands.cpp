@@ -273,21 +273,31 @@ struct HostCommand {
     const char16_t* localName;
     Adesk::Int32 flags;
     AcRxFunctionPtr function;
+    const char16_t* help;
 };
 
 constexpr std::array<HostCommand, 12> kCommands = {{
-    {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
-    {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand},
-    {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
-    {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
-    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand},
-    {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand},
-    {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand},
-    {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand},
-    {u"_CLOSE", u"CLOSE", ACRX_CMD_SESSION, closeCommand},
-    {u"_SAVE", u"SAVE", ACRX_CMD_DOCREADLOCK, saveCommand},
-    {u"_SAVEAS", u"SAVEAS", ACRX_CMD_DOCREADLOCK, saveAsCommand},
-    {u"_APPLOAD", u"APPLOAD", ACRX_CMD_SESSION, apploadCommand},
+    {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand,
+     u"Shows the drawing's extents or a window [Extents/Window]"},
+    {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand,
+     u"Shows the plan view of the world, zoomed to the extents"},
+    {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand,
+     u"Moves the view by a base point and a second point"},
+    {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand,
+     u"Writes the view (or with E the extents) as a PNG picture"},
+    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand,
+     u"Plots the view, the extents or a window on a sheet at a scale as PDF or SVG"},
+    {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand,
+     u"Writes the main window as it stands as a PNG picture"},
+    {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand, u"Opens a DXF drawing"},
+    {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand, u"Starts a new empty drawing"},
+    {u"_CLOSE", u"CLOSE", ACRX_CMD_SESSION, closeCommand,
+     u"Closes the current drawing without saving"},
+    {u"_SAVE", u"SAVE", ACRX_CMD_DOCREADLOCK, saveCommand, u"Saves the drawing to its file"},
+    {u"_SAVEAS", u"SAVEAS", ACRX_CMD_DOCREADLOCK, saveAsCommand,
+     u"Saves the drawing as a DXF file of a new name"},
+    {u"_APPLOAD", u"APPLOAD", ACRX_CMD_SESSION, apploadCommand,
+     u"Loads a module (an ObjectARX application)"},
 }};
 
 } // namespace
@@ -309,12 +319,14 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
         }
     }
     for (const HostCommand& command : kCommands) {
+        AcEdCommand* added = nullptr;
         const Acad::ErrorStatus status =
             commands.addCommand(kHostCommandGroup, command.globalName, command.localName,
-                                command.flags, command.function);
+                                command.flags, command.function, nullptr, -1, nullptr, &added);
         if (status != Acad::eOk) {
             return status;
         }
+        added->setHelpLine(command.help);
     }
     return Acad::eOk;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Command flags, with the values of the CAD program's SDK.
@@ -45,6 +46,9 @@ public:
     AcRxFunctionPtr functionAddr() const { return function_; }
     AcEdUIContext* UIContext() const { return uiContext_; }
     void* resourceHandle() const { return resourceHandle_; }
+    // Host side: the one line HELP shows for the host's own commands; empty for a module's.
+    const std::u16string& helpLine() const { return helpLine_; }
+    void setHelpLine(std::u16string line) { helpLine_ = std::move(line); }
 
 private:
     std::u16string group_;
@@ -54,6 +58,7 @@ private:
     AcRxFunctionPtr function_;
     AcEdUIContext* uiContext_;
     void* resourceHandle_;
+    std::u16string helpLine_;
 };
 
 // Names compare without regard to ASCII case ("vexa" is "VEXA"); other characters compare

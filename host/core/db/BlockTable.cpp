@@ -48,11 +48,11 @@ Acad::ErrorStatus AcDbBlockTableRecord::setComments(std::u16string_view comments
 }
 
 void AcDbBlockTableRecord::setBlockBegin(const db::SubRecord& begin) {
-    begin_ = std::make_unique<db::SubRecord>(begin);
+    begin_ = begin;
 }
 
 void AcDbBlockTableRecord::setBlockEnd(const db::SubRecord& end) {
-    end_ = std::make_unique<db::SubRecord>(end);
+    end_ = end;
 }
 
 AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(const AcDbBlockTableRecord& block,

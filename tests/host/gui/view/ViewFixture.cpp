@@ -128,8 +128,9 @@ void ViewTest::whilePrompting(std::vector<std::function<void()>> jobs) {
     });
 }
 
-void ViewTest::click(const QPointF& pixel, Qt::MouseButton button) {
-    QTest::mouseClick(&view(), button, Qt::NoModifier, rounded(pixel));
+void ViewTest::click(const QPointF& pixel, Qt::MouseButton button,
+                     Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(&view(), button, modifiers, rounded(pixel));
 }
 
 void ViewTest::moveTo(const QPointF& pixel) {

@@ -62,7 +62,8 @@ protected:
     // prompt still waiting after a few seconds is cancelled, so that a fault fails the test
     // instead of hanging it.
     void whilePrompting(std::vector<std::function<void()>> jobs);
-    void click(const QPointF& pixel, Qt::MouseButton button = Qt::LeftButton);
+    void click(const QPointF& pixel, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void moveTo(const QPointF& pixel);
     void pressEscape();
     // The view painted now, with what lies over the drawing.
