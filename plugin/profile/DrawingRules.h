@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plugin/frame/DocData.h"
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <optional>
 #include <string>
