@@ -30,12 +30,7 @@ void profileCommand() {
     data.bDistAndHigh = 1;
     data.bDirection = 1;
     data.bFrameRange = 0;
-    ComputeElevationRange(data);
-    if (const std::optional<FrameRange> range = AutomaticFrameRange(
-            data.dMaxHigh, data.dMinHigh, data.txtY, FrameRangeVariant::kOnLoad)) {
-        data.dFrameTop = range->top;
-        data.dFrameBottom = range->bottom;
-    }
+    LoadDrawingRanges(data);
     acutPrintf(u"\nkzpprofile: %s, frame %.1f to %.1f\n",
                ElevationRangeLabel(data.dMaxHigh, data.dMinHigh), data.dFrameBottom,
                data.dFrameTop);
