@@ -20,8 +20,6 @@
 namespace gui {
 namespace {
 
-GuiHost* currentHost = nullptr;
-
 // Where the window keeps its geometry; empty when the host has no config folder.
 QString settingsFile(const ap::HostIdentity& identity) {
     std::u16string folder;
@@ -86,13 +84,11 @@ GuiHost::GuiHost(ap::Application& app, const GuiOptions& options)
         *window_->menuBar(),
         [this](std::u16string_view macro) { automation::MacroRunner(app_).run(macro); });
     winAppInstallation_.emplace(*winApp_);
-    registerHostCommands(app_.commands());
+    registerHostCommands(app_.commands(), *this);
     automation::registerBrowserCommand(app_.commands());
-    currentHost = this;
 }
 
 GuiHost::~GuiHost() {
-    currentHost = nullptr;
     input_->shutDown();
     app_.commands().removeGroup(kHostCommandGroup);
     winAppInstallation_.reset();
@@ -105,10 +101,6 @@ GuiHost::~GuiHost() {
     editor_.setInputSource(previousSource_);
     editor_.setCommandLine(previousCommandLine_);
     editor_.setContext(&documentContext_);
-}
-
-GuiHost* GuiHost::current() {
-    return currentHost;
 }
 
 DrawingView& GuiHost::view() const {

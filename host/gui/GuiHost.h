@@ -50,9 +50,6 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // The GUI that exists, or null (the host's commands reach it so).
-    static GuiHost* current();
-
     ap::Application& application() const { return app_; }
     MainWindow& window() const { return *window_; }
     DrawingView& view() const;

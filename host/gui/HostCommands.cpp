@@ -36,15 +36,6 @@ ap::PrintFunction printer() {
     };
 }
 
-// The running GUI, or null after saying that the command needs it.
-GuiHost* host(std::u16string_view command) {
-    GuiHost* gui = GuiHost::current();
-    if (gui == nullptr) {
-        print(ap::concat({u"\n", command, u": the host's window is not open.\n"}));
-    }
-    return gui;
-}
-
 AcApDocument* currentDocument(GuiHost& gui, std::u16string_view command) {
     AcApDocument* doc = gui.application().documents().curDocument();
     if (doc == nullptr) {
@@ -70,34 +61,28 @@ std::optional<int> pictureSide(std::u16string_view word) {
     return value;
 }
 
-void zoomCommand() {
-    ed::Editor* editor = ed::Editor::current();
-    if (editor == nullptr) {
-        return;
-    }
+void zoomCommand(GuiHost& gui) {
+    ed::Editor& editor = gui.application().editor();
     acedInitGet(0, u"Extents Window");
     std::u16string option;
     if (acedGetKword(u"\nEnter an option [Extents/Window]: ", option) != RTNORM) {
         return;
     }
     if (option == u"Extents") {
-        if (!ap::zoomExtents(*editor)) {
+        if (!ap::zoomExtents(editor)) {
             print(u"\nZOOM: there is nothing to zoom to.\n");
         }
         return;
     }
-    zoomWindowByPicks(*editor);
+    zoomWindowByPicks(editor);
 }
 
-void panCommand() {
-    if (ed::Editor* editor = ed::Editor::current()) {
-        panByPicks(*editor);
-    }
+void panCommand(GuiHost& gui) {
+    panByPicks(gui.application().editor());
 }
 
-void pngoutCommand() {
-    GuiHost* gui = host(u"PNGOUT");
-    if (gui == nullptr || currentDocument(*gui, u"PNGOUT") == nullptr) {
+void pngoutCommand(GuiHost& gui) {
+    if (currentDocument(gui, u"PNGOUT") == nullptr) {
         return;
     }
     std::u16string answer;
@@ -110,7 +95,7 @@ void pngoutCommand() {
         print(ap::concat({u"\nPNGOUT: ", reason, u"\n"}));
         return;
     }
-    ed::EditorContext* context = gui->application().editor().context();
+    ed::EditorContext* context = gui.application().editor().context();
     AcDbDatabase* database = context->database();
     const ed::Viewport& shown = context->view().viewport;
     const int width = request->width.value_or(shown.screenWidth);
@@ -131,34 +116,25 @@ void pngoutCommand() {
                       u" x ", ap::decimal(height), u" pixels.\n"}));
 }
 
-void openCommand() {
-    GuiHost* gui = host(u"OPEN");
-    if (gui == nullptr) {
-        return;
-    }
+void openCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kDrawingFilter;
     request.defaultExtension = u"dxf";
     request.hideReadOnly = true;
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        ap::openDrawing(gui->application().documents(), *path, printer());
+        ap::openDrawing(gui.application().documents(), *path, printer());
     }
 }
 
-void newCommand() {
-    if (GuiHost* gui = host(u"NEW")) {
-        gui->application().documents().newDocument();
-    }
+void newCommand(GuiHost& gui) {
+    gui.application().documents().newDocument();
 }
 
-void closeCommand() {
-    GuiHost* gui = host(u"CLOSE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"CLOSE") : nullptr;
-    if (doc == nullptr) {
-        return;
+void closeCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"CLOSE")) {
+        closeDrawing(gui.application().documents(), *doc);
     }
-    closeDrawing(gui->application().documents(), *doc);
 }
 
 void saveAs(AcApDocument& doc) {
@@ -173,9 +149,8 @@ void saveAs(AcApDocument& doc) {
     }
 }
 
-void saveCommand() {
-    GuiHost* gui = host(u"SAVE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVE") : nullptr;
+void saveCommand(GuiHost& gui) {
+    AcApDocument* doc = currentDocument(gui, u"SAVE");
     if (doc == nullptr) {
         return;
     }
@@ -186,25 +161,20 @@ void saveCommand() {
     }
 }
 
-void saveAsCommand() {
-    GuiHost* gui = host(u"SAVEAS");
-    if (AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVEAS") : nullptr) {
+void saveAsCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"SAVEAS")) {
         saveAs(*doc);
     }
 }
 
-void apploadCommand() {
-    GuiHost* gui = host(u"APPLOAD");
-    if (gui == nullptr) {
-        return;
-    }
+void apploadCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kModuleFilter;
     request.defaultExtension = u"arx";
     request.hideReadOnly = true;
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        gui->application().linker().load(*path, true);
+        gui.application().linker().load(*path, true);
     }
 }
 
@@ -212,7 +182,7 @@ struct HostCommand {
     const char16_t* globalName;
     const char16_t* localName;
     Adesk::Int32 flags;
-    AcRxFunctionPtr function;
+    void (*run)(GuiHost& gui);
 };
 
 constexpr std::array<HostCommand, 9> kCommands = {{
@@ -238,7 +208,7 @@ bool closeDrawing(AcApDocManager& documents, AcApDocument& doc) {
     return status == Acad::eOk;
 }
 
-Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui) {
     for (const HostCommand& command : kCommands) {
         const AcEdCommand* known = commands.lookupGlobalCmd(command.globalName);
         if (known != nullptr && ap::sameCommandName(known->groupName(), kHostCommandGroup)) {
@@ -247,8 +217,8 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
     }
     for (const HostCommand& command : kCommands) {
         const Acad::ErrorStatus status =
-            commands.addCommand(kHostCommandGroup, command.globalName, command.localName,
-                                command.flags, command.function);
+            commands.addHostCommand(kHostCommandGroup, command.globalName, command.localName,
+                                    command.flags, [&gui, run = command.run] { run(gui); });
         if (status != Acad::eOk) {
             return status;
         }
