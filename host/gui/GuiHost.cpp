@@ -5,7 +5,7 @@
 #include "host/core/ap/Zoom.h"
 #include "host/gui/CommandLine.h"
 #include "host/gui/DocumentTabs.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/HostCommands.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/TextFonts.h"
@@ -103,7 +103,7 @@ GuiHost::~GuiHost() {
     editor_.setContext(&documentContext_);
 }
 
-DrawingView& GuiHost::view() const {
+DrawingWidget& GuiHost::view() const {
     return window_->view();
 }
 
@@ -116,12 +116,12 @@ void GuiHost::setUiCommandHandler(CommandRunner::UiHandler handler) {
 }
 
 void GuiHost::connectWidgets() {
-    DrawingView& view = window_->view();
+    DrawingWidget& view = window_->view();
     CommandLine& line = window_->commandLine();
     line.setSpaceEndsInput([this] { return input_->spaceEndsInput(); });
     line.setEntered([this](const QString& text) { runner_->enter(text.toStdU16String()); });
     line.setCancelled([this] { input_->answer(ed::Cancelled{}); });
-    DrawingView::Events events;
+    DrawingWidget::Events events;
     events.pointPicked = [this](const AcGePoint3d& point) {
         input_->answer(ed::PointPicked{point, false});
     };

@@ -21,7 +21,7 @@ namespace gui {
 
 class CommandLine;
 class DocumentTabs;
-class DrawingView;
+class DrawingWidget;
 class MainWindow;
 
 struct GuiOptions {
@@ -52,7 +52,7 @@ public:
 
     ap::Application& application() const { return app_; }
     MainWindow& window() const { return *window_; }
-    DrawingView& view() const;
+    DrawingWidget& view() const;
     CommandLine& commandLine() const;
     GuiInputSource& input() { return *input_; }
     CommandRunner& commands() { return *runner_; }

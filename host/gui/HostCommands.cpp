@@ -7,7 +7,7 @@
 #include "host/core/ap/Text.h"
 #include "host/core/ap/Zoom.h"
 #include "host/core/ed/Aced.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
