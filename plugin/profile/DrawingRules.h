@@ -36,8 +36,8 @@ std::optional<FrameRange> AutomaticFrameRange(double maxHigh, double minHigh, do
 // What the drawing tab's LoadFromDocument leaves in the document: the elevation range from its
 // points (ComputeElevationRange), then, unless the user sets the frame's range (bFrameRange 1),
 // the automatic frame range of variant A in dFrameTop and dFrameBottom (kept as they were when
-// the tick interval allows none). Tests, benchmarks and samples that stand in for the tab call
-// it after setting the values the user would have typed.
+// the tick interval allows none). Benchmarks and tests that stand in for the tab call it after
+// setting the values the user would have typed.
 void LoadDrawingRanges(CDocData& data);
 
 // Rule S for a typed scale: accepted when greater than 0 and at most 1 000 000, otherwise
