@@ -1,8 +1,9 @@
-// gui::DrawingLooks: what a paint needs of a drawing's tables: layers' colours and visibility,
-// text styles' fonts, looked up once per paint.
+// gui::DrawingLooks: what a paint needs of a drawing's tables: layers' colours, visibility and
+// line weights, text styles' fonts, looked up once per paint.
 #pragma once
 
 #include "host/core/db/Color.h"
+#include "host/core/db/Enums.h"
 #include "host/core/db/ObjectId.h"
 
 #include <QColor>
@@ -37,14 +38,27 @@ struct TextStyleLook {
 // (painters on several threads, each with its own looks).
 class DrawingLooks {
 public:
+    // What CAD plots for the weight "Default" when the drawing does not say ($LWDEFAULT).
+    static constexpr int kDefaultLineWeight = 25;
+    // The heaviest weight there is, 2.11 mm.
+    static constexpr int kHeaviestLineWeight = 211;
+
     struct Layer {
         bool shown = true; // on and thawed
+        bool plotted = true;
         QColor color = Qt::white;
+        int lineWeight = kDefaultLineWeight; // hundredths of a millimetre
     };
 
     explicit DrawingLooks(const AcDbDatabase& database, std::recursive_mutex* opens = nullptr);
 
     const Layer& layer(AcDbObjectId id);
+    // The weight of the weight "Default", hundredths of a millimetre.
+    int defaultLineWeight() const { return defaultLineWeight_; }
+    // A weight of an entity or layer in hundredths of a millimetre: its own, or for "Default"
+    // (and a value that is no weight) the drawing's default, capped at the heaviest. ByLayer and
+    // ByBlock give byLayer and byBlock.
+    int lineWeight(AcDb::LineWeight weight, int byLayer, int byBlock) const;
     const TextStyleLook& textStyle(AcDbObjectId id);
     // Layer "0", whose entities in a block take the reference's layer.
     AcDbObjectId layerZero() const { return layerZero_; }
@@ -55,6 +69,7 @@ private:
     std::unordered_map<AcDbObjectId, Layer> layers_;
     std::unordered_map<AcDbObjectId, TextStyleLook> styles_;
     AcDbObjectId layerZero_;
+    int defaultLineWeight_ = kDefaultLineWeight;
     std::recursive_mutex* opens_;
 };
 

@@ -60,6 +60,7 @@ EntityPainter::EntityPainter(PaintList& list, const ScreenTransform& screen, Dra
                              std::recursive_mutex* shared)
     : list_(list), looks_(looks), shared_(shared) {
     frame_.screen = screen;
+    frame_.byBlockWeight = looks.defaultLineWeight();
 }
 
 EntityPainter::~EntityPainter() {
@@ -97,7 +98,7 @@ bool EntityPainter::prepare(const AcDbEntity& entity) {
         layer = frame_.zeroLayer;
     }
     const DrawingLooks::Layer& look = looks_.layer(layer);
-    if (!look.shown) {
+    if (!look.shown || (list_.ink().onPaper && !look.plotted)) {
         return false;
     }
     const AcCmColor& color = entity.color();
@@ -108,13 +109,14 @@ bool EntityPainter::prepare(const AcDbEntity& entity) {
     } else {
         color_ = screenColor(color, look.color);
     }
+    weight_ = looks_.lineWeight(entity.lineWeight(), look.lineWeight, frame_.byBlockWeight);
     layer_ = layer;
     ++painted_;
     return true;
 }
 
 void EntityPainter::useStrokeColor() {
-    path_ = &list_.strokes(color_);
+    path_ = &list_.strokes(color_, weight_);
 }
 
 double EntityPainter::chordTolerance() const {
@@ -349,9 +351,11 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
     }
     const Frame outer = frame_;
     const QColor referenceColor = color_;
+    const int referenceWeight = weight_;
     const AcDbObjectId referenceLayer = layer_;
     frame_.screen = outer.screen.after(reference.blockTransform());
     frame_.byBlock = referenceColor;
+    frame_.byBlockWeight = referenceWeight;
     frame_.zeroLayer = referenceLayer;
     frame_.depth = outer.depth + 1;
     for (const AcDbObjectId id : block->entityIds()) {
@@ -365,6 +369,7 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
     block->close();
     frame_ = outer;
     color_ = referenceColor;
+    weight_ = referenceWeight;
     layer_ = referenceLayer;
 }
 

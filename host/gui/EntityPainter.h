@@ -26,8 +26,10 @@ namespace gui {
 
 // Paints entities into a PaintList, in pixels of a ScreenTransform: every entity class of the
 // database, in its colour (a true colour, a palette index, ByLayer: its layer's, ByBlock: the
-// block reference's; at the top level ByBlock is white), hidden when it is invisible or its
-// layer is off or frozen (inside a block, entities on layer "0" take the reference's layer).
+// block reference's; at the top level ByBlock is white) and its line weight (resolved the same
+// way, ByBlock at the top level and "Default" being the drawing's default weight; the list's
+// ink says what a weight draws), hidden when it is invisible or its layer is off or frozen, or
+// on paper not plotted (inside a block, entities on layer "0" take the reference's layer).
 //
 // What the screen cannot show is not drawn: curves are flattened to half a pixel, polylines
 // lose the vertices that stay within a pixel and are clipped to the clip rectangle (PixelPath),
@@ -83,6 +85,7 @@ private:
     struct Frame {
         ScreenTransform screen;
         QColor byBlock = Qt::white;
+        int byBlockWeight = DrawingLooks::kDefaultLineWeight;
         AcDbObjectId zeroLayer; // the layer that entities on layer "0" take; null: their own
         int depth = 0;
     };
@@ -91,7 +94,7 @@ private:
 
     // Held while the entity being painted touches what other painters' threads share.
     std::unique_lock<std::recursive_mutex> lockShared() const;
-    // Whether the entity is drawn here; if so its colour and layer become current.
+    // Whether the entity is drawn here; if so its colour, weight and layer become current.
     bool prepare(const AcDbEntity& entity);
     void useStrokeColor();
     // Half a pixel in model units.
@@ -106,6 +109,7 @@ private:
     PixelPath* path_ = nullptr; // the list's, for the strokes of the current colour
     Frame frame_;
     QColor color_ = Qt::white; // the current entity's
+    int weight_ = 0;           // the current entity's, hundredths of a millimetre
     AcDbObjectId layer_;       // the current entity's layer as drawn
     std::vector<AcGePoint3d> scratch_;
     std::size_t painted_ = 0;

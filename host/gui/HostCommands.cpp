@@ -10,12 +10,14 @@
 #include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
+#include "host/gui/PlotCommand.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -212,10 +214,11 @@ struct HostCommand {
     void (*run)(GuiHost& gui);
 };
 
-constexpr std::array<HostCommand, 10> kCommands = {{
+constexpr std::array<HostCommand, 11> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
     {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
+    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand},
     {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand},
     {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand},
     {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand},
@@ -254,8 +257,7 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui)
     return Acad::eOk;
 }
 
-std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
-                                                  std::u16string& reason) {
+std::optional<FileAnswer> splitFileAnswer(std::u16string_view answer, std::u16string& reason) {
     std::size_t at = 0;
     auto skipBlanks = [&] {
         while (at < answer.size() && ap::isBlank(answer[at])) {
@@ -263,34 +265,45 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
         }
     };
     skipBlanks();
-    PictureRequest request;
+    FileAnswer split;
     if (at < answer.size() && answer[at] == u'"') {
         const std::size_t close = answer.find(u'"', at + 1);
         if (close == std::u16string_view::npos) {
             reason = u"the file name's closing quote is missing.";
             return std::nullopt;
         }
-        request.path = answer.substr(at + 1, close - at - 1);
+        split.path = answer.substr(at + 1, close - at - 1);
         at = close + 1;
     } else {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        request.path = answer.substr(start, at - start);
+        split.path = answer.substr(start, at - start);
     }
-    if (request.path.empty()) {
+    if (split.path.empty()) {
         reason = u"a file name is needed.";
         return std::nullopt;
     }
-    std::vector<std::u16string_view> words;
     for (skipBlanks(); at < answer.size(); skipBlanks()) {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        words.push_back(answer.substr(start, at - start));
+        split.words.push_back(answer.substr(start, at - start));
     }
+    return split;
+}
+
+std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
+                                                  std::u16string& reason) {
+    std::optional<FileAnswer> split = splitFileAnswer(answer, reason);
+    if (!split) {
+        return std::nullopt;
+    }
+    PictureRequest request;
+    request.path = std::move(split->path);
+    std::vector<std::u16string_view>& words = split->words;
     if (!words.empty()) {
         const std::u16string last = ap::asciiUpper(words.back());
         if (last == u"E" || last == u"EXTENTS") {

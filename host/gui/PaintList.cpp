@@ -37,11 +37,16 @@ void drawPolyline(QPainter& painter, const QPointF* points, std::size_t count) {
 
 } // namespace
 
-PixelPath& PaintList::strokes(const QColor& color) {
-    if (!strokeOpen_ || strokes_.back().color != color) {
+QColor Ink::color(const QColor& color) const {
+    return onPaper && color == QColor(Qt::white) ? QColor(Qt::black) : color;
+}
+
+PixelPath& PaintList::strokes(const QColor& color, int lineWeight) {
+    const Pen pen{ink_.color(color), ink_.penWidth(lineWeight)};
+    if (!strokeOpen_ || strokes_.back().pen != pen) {
         close();
         Stroke stroke;
-        stroke.color = color;
+        stroke.pen = pen;
         stroke.firstRun = path_.starts().size();
         stroke.firstDot = path_.dots().size();
         items_.push_back({Kind::stroke, strokes_.size()});
@@ -73,18 +78,18 @@ void PaintList::close() {
 void PaintList::fill(const QColor& color, const QPolygonF& polygon) {
     close();
     items_.push_back({Kind::fill, fills_.size()});
-    fills_.push_back({color, polygon});
+    fills_.push_back({ink_.color(color), polygon});
 }
 
 void PaintList::text(const QColor& color, const QTransform& toScreen, const QFont& font,
                      const std::vector<PlacedLine>& lines) {
     close();
     items_.push_back({Kind::text, texts_.size()});
-    texts_.push_back({color, toScreen, font, lines});
+    texts_.push_back({ink_.color(color), toScreen, font, lines});
 }
 
 void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const {
-    std::optional<QColor> pen;
+    std::optional<Pen> pen;
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
             playStroke(painter, strokes_[item.index], rows, pen);
@@ -135,19 +140,25 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
 }
 
 void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                           std::optional<QColor>& pen) const {
-    if (!meetRows(stroke.top, stroke.bottom, rows)) {
+                           std::optional<Pen>& pen) const {
+    // The rows that the pen reaches beyond the points.
+    const double reach = stroke.pen.width / 2.0;
+    const QRectF reached = rows.adjusted(0, -reach, 0, reach);
+    if (!meetRows(stroke.top, stroke.bottom, reached)) {
         return;
     }
-    if (pen != stroke.color) {
-        painter.setPen(QPen(stroke.color, 0));
-        pen = stroke.color;
+    if (pen != stroke.pen) {
+        // Lines of a weight end and bend round, as plotted lines do.
+        painter.setPen(stroke.pen.width > 0.0 ? QPen(stroke.pen.color, stroke.pen.width,
+                                                     Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                                              : QPen(stroke.pen.color, 0));
+        pen = stroke.pen;
     }
     const std::vector<QPointF>& points = path_.points();
     const std::vector<std::size_t>& starts = path_.starts();
     for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
         const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
-        playRun(painter, points.data() + starts[run], end - starts[run], rows);
+        playRun(painter, points.data() + starts[run], end - starts[run], reached);
     }
     if (stroke.endDot > stroke.firstDot) {
         painter.drawPoints(path_.dots().data() + stroke.firstDot,
