@@ -7,7 +7,7 @@
 #include "host/core/ap/Text.h"
 #include "host/core/ap/Zoom.h"
 #include "host/core/ed/Aced.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/PlotCommand.h"
@@ -40,15 +40,6 @@ ap::PrintFunction printer() {
     };
 }
 
-// The running GUI, or null after saying that the command needs it.
-GuiHost* host(std::u16string_view command) {
-    GuiHost* gui = GuiHost::current();
-    if (gui == nullptr) {
-        print(ap::concat({u"\n", command, u": the host's window is not open.\n"}));
-    }
-    return gui;
-}
-
 AcApDocument* currentDocument(GuiHost& gui, std::u16string_view command) {
     AcApDocument* doc = gui.application().documents().curDocument();
     if (doc == nullptr) {
@@ -74,30 +65,27 @@ std::optional<int> pictureSide(std::u16string_view word) {
     return value;
 }
 
-void zoomCommand() {
-    ed::Editor* editor = ed::Editor::current();
-    if (editor == nullptr) {
-        return;
-    }
+void zoomCommand(GuiHost& gui) {
+    ed::Editor& editor = gui.application().editor();
     acedInitGet(0, u"Extents Window");
     std::u16string option;
     if (acedGetKword(u"\nEnter an option [Extents/Window]: ", option) != RTNORM) {
         return;
     }
     if (option == u"Extents") {
-        if (!ap::zoomExtents(*editor)) {
+        if (!ap::zoomExtents(editor)) {
             print(u"\nZOOM: there is nothing to zoom to.\n");
         }
         return;
     }
-    zoomWindowByPicks(*editor);
+    zoomWindowByPicks(editor);
 }
 
 // The view from above: the host's user coordinate system is the world's, so every option gives
 // the world's plan view, zoomed to the extents as the CAD program's PLAN does.
-void planCommand() {
-    ed::Editor* editor = ed::Editor::current();
-    ed::EditorContext* context = editor != nullptr ? editor->context() : nullptr;
+void planCommand(GuiHost& gui) {
+    ed::Editor& editor = gui.application().editor();
+    ed::EditorContext* context = editor.context();
     if (context == nullptr || context->database() == nullptr) {
         print(u"\nPLAN: no drawing is open.\n");
         return;
@@ -113,20 +101,17 @@ void planCommand() {
     view.target = AcGePoint3d::kOrigin;
     view.twist = 0.0;
     view.center = AcGePoint2d(center.x, center.y);
-    if (!ap::zoomExtents(*editor)) {
-        editor->regen();
+    if (!ap::zoomExtents(editor)) {
+        editor.regen();
     }
 }
 
-void panCommand() {
-    if (ed::Editor* editor = ed::Editor::current()) {
-        panByPicks(*editor);
-    }
+void panCommand(GuiHost& gui) {
+    panByPicks(gui.application().editor());
 }
 
-void pngoutCommand() {
-    GuiHost* gui = host(u"PNGOUT");
-    if (gui == nullptr || currentDocument(*gui, u"PNGOUT") == nullptr) {
+void pngoutCommand(GuiHost& gui) {
+    if (currentDocument(gui, u"PNGOUT") == nullptr) {
         return;
     }
     std::u16string answer;
@@ -139,7 +124,7 @@ void pngoutCommand() {
         print(ap::concat({u"\nPNGOUT: ", reason, u"\n"}));
         return;
     }
-    ed::EditorContext* context = gui->application().editor().context();
+    ed::EditorContext* context = gui.application().editor().context();
     AcDbDatabase* database = context->database();
     const ed::Viewport& shown = context->view().viewport;
     const int width = request->width.value_or(shown.screenWidth);
@@ -160,11 +145,7 @@ void pngoutCommand() {
                       u" x ", ap::decimal(height), u" pixels.\n"}));
 }
 
-void windowoutCommand() {
-    GuiHost* gui = host(u"WINDOWOUT");
-    if (gui == nullptr) {
-        return;
-    }
+void windowoutCommand(GuiHost& gui) {
     std::u16string answer;
     if (acedGetString(1, u"\nEnter PNG file: ", answer) != RTNORM) {
         return;
@@ -178,7 +159,7 @@ void windowoutCommand() {
         return;
     }
     QCoreApplication::processEvents();
-    const QImage picture = gui->window().grab().toImage();
+    const QImage picture = gui.window().grab().toImage();
     const QString path = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
     if (const std::optional<QString> failure = savePng(picture, path)) {
         print(ap::concat({u"\nWINDOWOUT: ", ap::quoted(name), u" cannot be written (",
@@ -189,34 +170,25 @@ void windowoutCommand() {
                       u" x ", ap::decimal(picture.height()), u" pixels.\n"}));
 }
 
-void openCommand() {
-    GuiHost* gui = host(u"OPEN");
-    if (gui == nullptr) {
-        return;
-    }
+void openCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kDrawingFilter;
     request.defaultExtension = u"dxf";
     request.hideReadOnly = true;
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        ap::openDrawing(gui->application().documents(), *path, printer());
+        ap::openDrawing(gui.application().documents(), *path, printer());
     }
 }
 
-void newCommand() {
-    if (GuiHost* gui = host(u"NEW")) {
-        gui->application().documents().newDocument();
-    }
+void newCommand(GuiHost& gui) {
+    gui.application().documents().newDocument();
 }
 
-void closeCommand() {
-    GuiHost* gui = host(u"CLOSE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"CLOSE") : nullptr;
-    if (doc == nullptr) {
-        return;
+void closeCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"CLOSE")) {
+        closeDrawing(gui.application().documents(), *doc);
     }
-    closeDrawing(gui->application().documents(), *doc);
 }
 
 void saveAs(AcApDocument& doc) {
@@ -231,9 +203,8 @@ void saveAs(AcApDocument& doc) {
     }
 }
 
-void saveCommand() {
-    GuiHost* gui = host(u"SAVE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVE") : nullptr;
+void saveCommand(GuiHost& gui) {
+    AcApDocument* doc = currentDocument(gui, u"SAVE");
     if (doc == nullptr) {
         return;
     }
@@ -244,18 +215,13 @@ void saveCommand() {
     }
 }
 
-void saveAsCommand() {
-    GuiHost* gui = host(u"SAVEAS");
-    if (AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVEAS") : nullptr) {
+void saveAsCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"SAVEAS")) {
         saveAs(*doc);
     }
 }
 
-void apploadCommand() {
-    GuiHost* gui = host(u"APPLOAD");
-    if (gui == nullptr) {
-        return;
-    }
+void apploadCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kModuleFilter;
@@ -264,7 +230,7 @@ void apploadCommand() {
     // The modules are built and installed beside the program.
     request.initialFolder = QCoreApplication::applicationDirPath().toStdU16String();
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        gui->application().linker().load(*path, true);
+        gui.application().linker().load(*path, true);
     }
 }
 
@@ -272,7 +238,7 @@ struct HostCommand {
     const char16_t* globalName;
     const char16_t* localName;
     Adesk::Int32 flags;
-    AcRxFunctionPtr function;
+    void (*run)(GuiHost& gui);
     const char16_t* help;
 };
 
@@ -311,7 +277,7 @@ bool closeDrawing(AcApDocManager& documents, AcApDocument& doc) {
     return status == Acad::eOk;
 }
 
-Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui) {
     for (const HostCommand& command : kCommands) {
         const AcEdCommand* known = commands.lookupGlobalCmd(command.globalName);
         if (known != nullptr && ap::sameCommandName(known->groupName(), kHostCommandGroup)) {
@@ -321,8 +287,8 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
     for (const HostCommand& command : kCommands) {
         AcEdCommand* added = nullptr;
         const Acad::ErrorStatus status =
-            commands.addCommand(kHostCommandGroup, command.globalName, command.localName,
-                                command.flags, command.function, nullptr, -1, nullptr, &added);
+            commands.addHostCommand(kHostCommandGroup, command.globalName, command.localName,
+                                    command.flags, [&gui, run = command.run] { run(gui); }, &added);
         if (status != Acad::eOk) {
             return status;
         }

@@ -99,7 +99,7 @@ CommandResult Application::runCommand(std::u16string_view typed) {
         }
     } running{commands_, documents_, editor_, locks ? doc : nullptr,
               commands_.beginCommand(command)};
-    command->functionAddr()();
+    command->run();
     return CommandResult::Done;
 }
 

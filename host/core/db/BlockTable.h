@@ -90,10 +90,7 @@ public:
                                 bool openErasedEntity = false) const;
 
 private:
-    void skip(bool forward, bool skipDeleted);
-
-    const AcDbBlockTableRecord* block_;
-    std::ptrdiff_t position_ = 0;
+    db::IdListCursor cursor_;
 };
 
 class AcDbBlockTable : public rx::Members<AcDbBlockTable, AcDbSymbolTable> {

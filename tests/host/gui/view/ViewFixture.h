@@ -7,7 +7,7 @@
 #include "host/api/ed.h"
 #include "host/core/ap/Application.h"
 #include "host/core/ed/CommandLine.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    DrawingView& view() { return gui_.view(); }
+    DrawingWidget& view() { return gui_.view(); }
     ed::Viewport& viewport() { return app_.editor().context()->view().viewport; }
     AcDbDatabase& database() { return *app_.documents().curDocument()->database(); }
 

@@ -1,4 +1,4 @@
-// gui::DrawingView: the widget that shows the current drawing and takes the mouse's picks.
+// gui::DrawingWidget: the widget that shows the current drawing and takes the mouse's picks.
 #pragma once
 
 #include "host/core/ed/DrawingView.h"
@@ -43,7 +43,7 @@ struct PromptOverlay {
 // left click while a prompt waits is a point picked (a plan point on the view's target plane,
 // without z), Escape a cancel; other keys go to the command line. It borrows the context,
 // which must outlive it.
-class DrawingView : public QWidget, public ed::DrawingView {
+class DrawingWidget : public QWidget, public ed::DrawingView {
 public:
     struct Events {
         // shift: the click was made with Shift held (it takes away from a selection).
@@ -54,7 +54,7 @@ public:
         std::function<void(QKeyEvent* event)> keyForCommandLine;
     };
 
-    explicit DrawingView(ed::EditorContext& drawing, QWidget* parent = nullptr);
+    explicit DrawingWidget(ed::EditorContext& drawing, QWidget* parent = nullptr);
 
     // acedGetAcadDwgView()->SetFocus().
     void SetFocus() override;

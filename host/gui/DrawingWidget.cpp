@@ -1,5 +1,5 @@
 // The drawing view: the cached image of the drawing, what lies over it, and the mouse.
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include "host/core/db/Entity.h"
 #include "host/core/db/Open.h"
@@ -45,7 +45,7 @@ QTransform imageMove(const ed::Viewport& before, const ed::Viewport& after) {
 
 } // namespace
 
-DrawingView::DrawingView(ed::EditorContext& drawing, QWidget* parent)
+DrawingWidget::DrawingWidget(ed::EditorContext& drawing, QWidget* parent)
     : QWidget(parent), drawing_(drawing) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -57,38 +57,38 @@ DrawingView::DrawingView(ed::EditorContext& drawing, QWidget* parent)
     updateCursorShape();
 }
 
-void DrawingView::SetFocus() {
+void DrawingWidget::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
-void DrawingView::setPrompt(const std::optional<PromptOverlay>& prompt) {
+void DrawingWidget::setPrompt(const std::optional<PromptOverlay>& prompt) {
     prompt_ = prompt;
     updateCursorShape();
     update();
 }
 
-void DrawingView::invalidateDrawing() {
+void DrawingWidget::invalidateDrawing() {
     imageValid_ = false;
     update();
 }
 
-void DrawingView::syncScreenSize() {
+void DrawingWidget::syncScreenSize() {
     resizeScreen(drawing_.view().viewport, width(), height());
     update();
 }
 
-AcGePoint3d DrawingView::worldAt(const QPointF& pixel) const {
+AcGePoint3d DrawingWidget::worldAt(const QPointF& pixel) const {
     return drawing_.view().viewport.fromPixel(AcGePoint2d(pixel.x(), pixel.y()));
 }
 
-bool DrawingView::imageIsCurrent() const {
+bool DrawingWidget::imageIsCurrent() const {
     const ed::Viewport& view = drawing_.view().viewport;
     return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
            image_.width() == view.screenWidth && image_.height() == view.screenHeight &&
            imageHighlighted_ == drawing_.view().highlighted.ids();
 }
 
-void DrawingView::renderImage() {
+void DrawingWidget::renderImage() {
     const ed::Viewport view = drawing_.view().viewport;
     if (image_.width() != view.screenWidth || image_.height() != view.screenHeight) {
         image_ = QImage(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
@@ -106,7 +106,7 @@ void DrawingView::renderImage() {
     ++renders_;
 }
 
-void DrawingView::paintEvent(QPaintEvent* /*event*/) {
+void DrawingWidget::paintEvent(QPaintEvent* /*event*/) {
     if (!imageIsCurrent() && !settle_.isActive()) {
         renderImage();
     }
@@ -127,7 +127,7 @@ void DrawingView::paintEvent(QPaintEvent* /*event*/) {
     paintOverlay(painter);
 }
 
-void DrawingView::paintOverlay(QPainter& painter) {
+void DrawingWidget::paintOverlay(QPainter& painter) {
     const ed::Viewport& view = drawing_.view().viewport;
     renderTemporaryVectors(painter, drawing_.view().temporaryVectors, view);
     if (!prompt_ || !cursor_) {
@@ -171,7 +171,7 @@ void DrawingView::paintOverlay(QPainter& painter) {
     }
 }
 
-void DrawingView::updateCursorShape() {
+void DrawingWidget::updateCursorShape() {
     if (panFrom_) {
         setCursor(Qt::ClosedHandCursor);
     } else if (prompt_ && prompt_->kind == ed::RequestKind::entity) {
@@ -181,15 +181,15 @@ void DrawingView::updateCursorShape() {
     }
 }
 
-void DrawingView::resizeEvent(QResizeEvent* /*event*/) {
+void DrawingWidget::resizeEvent(QResizeEvent* /*event*/) {
     syncScreenSize();
 }
 
-void DrawingView::showEvent(QShowEvent* /*event*/) {
+void DrawingWidget::showEvent(QShowEvent* /*event*/) {
     syncScreenSize();
 }
 
-void DrawingView::mousePressEvent(QMouseEvent* event) {
+void DrawingWidget::mousePressEvent(QMouseEvent* event) {
     cursor_ = event->position();
     if (event->button() == Qt::MiddleButton) {
         panFrom_ = event->position();
@@ -202,7 +202,7 @@ void DrawingView::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void DrawingView::mouseMoveEvent(QMouseEvent* event) {
+void DrawingWidget::mouseMoveEvent(QMouseEvent* event) {
     cursor_ = event->position();
     if (events_.cursorMoved) {
         events_.cursorMoved(worldAt(event->position()));
@@ -216,7 +216,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
+void DrawingWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton && panFrom_) {
         panFrom_.reset();
         settle_.stop();
@@ -225,7 +225,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void DrawingView::wheelEvent(QWheelEvent* event) {
+void DrawingWidget::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0.0) {
         return;
@@ -236,13 +236,13 @@ void DrawingView::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-void DrawingView::viewMovedByUser() {
+void DrawingWidget::viewMovedByUser() {
     drawing_.view().temporaryVectors.clear();
     drawing_.regenerated();
     settle_.start();
 }
 
-void DrawingView::keyPressEvent(QKeyEvent* event) {
+void DrawingWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (events_.cancelPressed) {
             events_.cancelPressed();
@@ -254,7 +254,7 @@ void DrawingView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void DrawingView::leaveEvent(QEvent* /*event*/) {
+void DrawingWidget::leaveEvent(QEvent* /*event*/) {
     cursor_.reset();
     update();
 }
