@@ -27,6 +27,7 @@
 
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gui {
@@ -178,6 +179,44 @@ void EntityPainter::strokeChain(const ge::Chain2d& chain) {
     path.finish();
 }
 
+void EntityPainter::strokePolyline(const AcDbPolyline& polyline) {
+    // The copies are made on first use: a block's polylines, which the threads share, and
+    // chains of arcs are drawn whole.
+    const double perUnit = frame_.screen.pixelsPerUnit();
+    const ge::Chain2d& chain = polyline.chain();
+    if (frame_.depth > 0 || perUnit <= 0.0 || chain.hasBulges()) {
+        strokeChain(chain);
+        return;
+    }
+    // Within a quarter of a pixel, the band of the largest power of two that is not more: what
+    // the copy leaves out moves no stroke by a pixel more than rounding does.
+    const int band = static_cast<int>(std::floor(std::log2(0.25 / perUnit)));
+    const db::ChainOutline* outline = polyline.outline(band);
+    if (outline == nullptr) {
+        strokeChain(chain);
+        return;
+    }
+    useStrokeColor();
+    const QTransform t = frame_.screen.ofPlane(chain.plane());
+    const double a = t.m11();
+    const double b = t.m12();
+    const double c = t.m21();
+    const double d = t.m22();
+    const QPointF origin = t.map(QPointF(outline->origin.x, outline->origin.y));
+    auto pixel = [&](const std::array<float, 2>& offset) {
+        const double x = offset[0];
+        const double y = offset[1];
+        return QPointF(origin.x() + a * x + c * y, origin.y() + b * x + d * y);
+    };
+    PixelPath& path = *path_;
+    const std::vector<std::array<float, 2>>& offsets = outline->offsets;
+    path.moveTo(pixel(offsets.front()));
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        path.lineTo(pixel(offsets[i]));
+    }
+    path.finish();
+}
+
 void EntityPainter::fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths) {
     const QTransform toScreen = frame_.screen.ofPlane(chain.plane());
     const double perUnit = frame_.screen.pixelsPerUnit();
@@ -244,7 +283,7 @@ void EntityPainter::visit(const AcDbPolyline& polyline) {
     double constant = 0.0;
     polyline.getConstantWidth(constant);
     if (!polyline.hasWidth() && constant <= 0.0) {
-        strokeChain(polyline.chain());
+        strokePolyline(polyline);
         return;
     }
     const unsigned n = polyline.numVerts();

@@ -111,6 +111,9 @@ private:
     double chordTolerance() const;
     void strokeModel(const std::vector<AcGePoint3d>& points);
     void strokeChain(const ge::Chain2d& chain);
+    // A lightweight polyline of straight pieces: through its simplified copy of the scale band
+    // where a pixel holds several of its vertices, else whole.
+    void strokePolyline(const AcDbPolyline& polyline);
     void fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths);
     // The block's entities through toWorld, one level deeper (the caller checks the depth and
     // holds the shared lock).

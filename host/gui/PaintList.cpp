@@ -1,6 +1,8 @@
 // Recording strokes, fills and texts, and playing them onto bands of rows.
 #include "host/gui/PaintList.h"
 
+#include "host/gui/PixelLines.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -152,9 +154,14 @@ void PaintList::text(const QColor& color, const QTransform& toScreen, const QFon
 void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
                      const QPen* strokePen) const {
     std::optional<Pen> pen;
+    // A highlight's dashes go through the painter; plain thin lines onto a raster image are
+    // set pixel by pixel.
+    const std::optional<PixelLines> pixels =
+        strokePen == nullptr ? PixelLines::of(painter, rows) : std::nullopt;
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
-            playStroke(painter, strokes_[item.index], rows, pen, strokePen);
+            playStroke(painter, strokes_[item.index], rows, pen, strokePen,
+                       pixels ? &*pixels : nullptr);
         } else if (item.kind == Kind::area) {
             // A highlight's pass dashes the outlines only; the fill is in the image already.
             const Area& area = areas_[item.index];
@@ -192,7 +199,17 @@ void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex
 }
 
 void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t count,
-                        const QRectF& rows) {
+                        const QRectF& rows, const PixelLines* pixels, QRgb color) {
+    const auto draw = [&](std::size_t from, std::size_t to) {
+        if (to - from < 2) {
+            return;
+        }
+        if (pixels != nullptr) {
+            pixels->polyline(points + from, to - from, color);
+        } else {
+            drawPolyline(painter, points + from, to - from);
+        }
+    };
     // The pieces share their end points; those that meet the rows in a row are drawn as one.
     std::size_t drawFrom = 0;
     std::size_t drawTo = 0;
@@ -203,16 +220,17 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
             continue;
         }
         if (drawTo != begin + 1) {
-            drawPolyline(painter, points + drawFrom, drawTo - drawFrom);
+            draw(drawFrom, drawTo);
             drawFrom = begin;
         }
         drawTo = end;
     }
-    drawPolyline(painter, points + drawFrom, drawTo - drawFrom);
+    draw(drawFrom, drawTo);
 }
 
 void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                           std::optional<Pen>& pen, const QPen* strokePen) const {
+                           std::optional<Pen>& pen, const QPen* strokePen,
+                           const PixelLines* pixels) const {
     // The rows that the pen reaches beyond the points.
     const double reach = stroke.pen.width / 2.0;
     const QRectF reached = rows.adjusted(0, -reach, 0, reach);
@@ -232,15 +250,25 @@ void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF
                                               : QPen(stroke.pen.color, 0));
         pen = stroke.pen;
     }
+    // A line one pixel thin in an opaque colour is a walk of pixels.
+    if (stroke.pen.width != 0.0 || stroke.pen.color.alpha() != 255) {
+        pixels = nullptr;
+    }
+    const QRgb color = stroke.pen.color.rgba();
     const std::vector<QPointF>& points = path_.points();
     const std::vector<std::size_t>& starts = path_.starts();
     for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
         const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
-        playRun(painter, points.data() + starts[run], end - starts[run], reached);
+        playRun(painter, points.data() + starts[run], end - starts[run], reached, pixels, color);
     }
     if (stroke.endDot > stroke.firstDot) {
-        painter.drawPoints(path_.dots().data() + stroke.firstDot,
-                           static_cast<int>(stroke.endDot - stroke.firstDot));
+        const QPointF* dots = path_.dots().data() + stroke.firstDot;
+        const std::size_t count = stroke.endDot - stroke.firstDot;
+        if (pixels != nullptr) {
+            pixels->dots(dots, count, color);
+        } else {
+            painter.drawPoints(dots, static_cast<int>(count));
+        }
     }
 }
 

@@ -21,6 +21,8 @@ class QPainter;
 
 namespace gui {
 
+class PixelLines;
+
 // How what is recorded is inked. On the screen (the default) every line is one pixel thin
 // whatever its weight; on paper a line is as wide as its weight, in millimetres of the sheet,
 // and white, the colour that stands out on the screen's dark background, prints black.
@@ -101,13 +103,14 @@ private:
         std::size_t index; // into strokes_, fills_, areas_ or texts_
     };
 
-    // Draws the pieces of a run of points that meet rows.
+    // Draws the pieces of a run of points that meet rows: set pixel by pixel in color when
+    // pixels are given, else through the painter.
     static void playRun(QPainter& painter, const QPointF* points, std::size_t count,
-                        const QRectF& rows);
+                        const QRectF& rows, const PixelLines* pixels, QRgb color);
     // Draws the stroke's pieces that meet rows; sets the painter's pen to it first, unless pen
     // (the pen set last) is its pen already.
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                    std::optional<Pen>& pen, const QPen* strokePen) const;
+                    std::optional<Pen>& pen, const QPen* strokePen, const PixelLines* pixels) const;
 
     PixelPath path_;
     Ink ink_;

@@ -6,11 +6,6 @@
 namespace gui {
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kTop = 4;
-constexpr int kBottom = 8;
-
 bool isFinite(const QPointF& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
@@ -47,21 +42,6 @@ bool cut(const QRectF& r, QPointF& a, QPointF& b) {
 }
 
 } // namespace
-
-int PixelPath::outcode(const QPointF& p) const {
-    int code = 0;
-    if (p.x() < clip_.left()) {
-        code |= kLeft;
-    } else if (p.x() > clip_.right()) {
-        code |= kRight;
-    }
-    if (p.y() < clip_.top()) {
-        code |= kTop;
-    } else if (p.y() > clip_.bottom()) {
-        code |= kBottom;
-    }
-    return code;
-}
 
 void PixelPath::moveTo(const QPointF& p) {
     finish();

@@ -48,7 +48,12 @@ public:
 
 private:
     void lineToNewPixel(const QPointF& p);
-    int outcode(const QPointF& p) const;
+    // The sides of the clip rectangle that p lies beyond (Cohen-Sutherland), inline: two per
+    // new pixel.
+    int outcode(const QPointF& p) const {
+        return (p.x() < clip_.left() ? 1 : 0) | (p.x() > clip_.right() ? 2 : 0) |
+               (p.y() < clip_.top() ? 4 : 0) | (p.y() > clip_.bottom() ? 8 : 0);
+    }
     // Appends what the clip rectangle shows of the segment from last_ to p.
     void addSegment(const QPointF& p);
     void startRun(const QPointF& p);

@@ -242,6 +242,16 @@ db::Shape AcDbPolyline::shape(bool withPieceIndex) const {
     return s;
 }
 
+const db::ChainOutline* AcDbPolyline::outline(int band) const {
+    if (chain_.numVertices() < db::ChainOutlines::kMinVertices || chain_.hasBulges()) {
+        return nullptr;
+    }
+    if (!outlines_) {
+        outlines_ = std::make_unique<db::ChainOutlines>();
+    }
+    return outlines_->at(chain_, band);
+}
+
 void AcDbPolyline::accept(db::EntityVisitor& visitor) const {
     visitor.visit(*this);
 }

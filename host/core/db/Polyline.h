@@ -1,6 +1,7 @@
 // AcDbPolyline: the lightweight polyline, the common form of contour lines.
 #pragma once
 
+#include "host/core/db/ChainOutlines.h"
 #include "host/core/db/Curve.h"
 #include "host/core/db/Derived.h"
 #include "host/core/ge/Chain2d.h"
@@ -81,6 +82,10 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     db::Shape shape(bool withPieceIndex = false) const override;
+    // The chain simplified within 2^band drawing units, for drawing it where a pixel holds many
+    // of its vertices (db::ChainOutlines); null when it is drawn whole. Made on first use and
+    // dropped by every change; not for use from two threads at once.
+    const db::ChainOutline* outline(int band) const;
     void accept(db::EntityVisitor& visitor) const override;
 
 private:
@@ -90,7 +95,10 @@ private:
     };
 
     // A change of the vertices or the plane: the piece index no longer fits.
-    void geometryChanged() { pieceIndex_.reset(); }
+    void geometryChanged() {
+        pieceIndex_.reset();
+        outlines_.reset();
+    }
     bool validIndex(unsigned int index) const { return index < numVerts(); }
 
     ge::Chain2d chain_;
@@ -99,4 +107,5 @@ private:
     double thickness_ = 0.0;
     bool plinegen_ = false;
     mutable db::Derived<ge::ChainIndex2d> pieceIndex_;
+    mutable db::Derived<db::ChainOutlines> outlines_;
 };

@@ -111,46 +111,49 @@ void addVertexRuns(ObjectStub* stub, const std::vector<Point>& v, std::size_t nu
     }
 }
 
-// The runs of the stub's entity when its curve is a long chain in plan; false when it enters
-// whole.
-bool appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
+// The chain of the stub's entity when it is a long chain in plan, which the run tree holds as
+// its runs; none for an entity that is indexed whole only.
+std::variant<std::monostate, const ge::Chain2d*, const ge::Chain3d*>
+longChainOf(const ObjectStub& stub) {
     const auto* entity = AcDbEntity::cast(stub.object.get());
     if (entity == nullptr) {
-        return false;
+        return {};
     }
     const Shape shape = entity->shape();
     if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
-        const ge::Chain2d& c = **chain;
-        if (!c.plane().isWorldXY() || c.numPieces() <= SpatialIndex::kRunPieces) {
-            return false;
+        if ((*chain)->plane().isWorldXY() && (*chain)->numPieces() > SpatialIndex::kRunPieces) {
+            return *chain;
         }
-        const std::size_t before = out.size();
-        if (!c.hasBulges()) {
-            addVertexRuns(&stub, c.vertices(), c.numPieces(), out);
-        } else {
-            addRuns(
-                &stub, c.numPieces(), [&](std::size_t i) { return c.pieceExtents(i); }, out);
+    } else if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        if ((*chain)->numPieces() > SpatialIndex::kRunPieces) {
+            return *chain;
         }
-        return out.size() > before;
     }
-    if (const auto* chain = std::get_if<const ge::Chain3d*>(&shape.curve)) {
-        const ge::Chain3d& c = **chain;
-        if (c.numPieces() <= SpatialIndex::kRunPieces) {
-            return false;
-        }
-        const std::size_t before = out.size();
-        addVertexRuns(&stub, c.vertices(), c.numPieces(), out);
-        return out.size() > before;
-    }
-    return false;
+    return {};
 }
 
-// The entries of the stub's entity: its whole box for the entity tree, and its runs, if any,
-// for the run tree.
-void appendEntries(ObjectStub& stub, const ge::Box2d& box, std::vector<Entry>& whole,
-                   std::vector<Entry>& runs) {
-    const bool split = appendRuns(stub, runs);
-    whole.emplace_back(toBg(box), Target{&stub, split ? kSplit : ge::PieceRange{}});
+bool isSplit(const ObjectStub& stub) {
+    return !std::holds_alternative<std::monostate>(longChainOf(stub));
+}
+
+// The runs of the stub's entity, when it is split.
+void appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
+    const auto chain = longChainOf(stub);
+    if (const auto* c = std::get_if<const ge::Chain2d*>(&chain)) {
+        if (!(*c)->hasBulges()) {
+            addVertexRuns(&stub, (*c)->vertices(), (*c)->numPieces(), out);
+        } else {
+            addRuns(
+                &stub, (*c)->numPieces(), [&](std::size_t i) { return (*c)->pieceExtents(i); },
+                out);
+        }
+    } else if (const auto* c3 = std::get_if<const ge::Chain3d*>(&chain)) {
+        addVertexRuns(&stub, (*c3)->vertices(), (*c3)->numPieces(), out);
+    }
+}
+
+Entry wholeEntry(ObjectStub& stub, const ge::Box2d& box) {
+    return Entry(toBg(box), Target{&stub, isSplit(stub) ? kSplit : ge::PieceRange{}});
 }
 
 bool sameEntries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
@@ -163,7 +166,21 @@ bool sameEntries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
 
 struct SpatialIndex::Tree {
     Rtree entities;
+    // Built at the first query that needs it (a window over the drawing, the view, needs only
+    // the entities), and kept current from then on.
     Rtree runs;
+    bool runsBuilt = false;
+
+    void buildRuns() {
+        std::vector<Entry> values;
+        for (const Entry& entry : entities) {
+            if (entry.second.pieces == kSplit) {
+                appendRuns(*entry.second.stub, values);
+            }
+        }
+        runs = Rtree(values);
+        runsBuilt = true;
+    }
 
     // The entries of stub in a tree, found under the box it was indexed with.
     static std::vector<Entry> entriesOf(const Rtree& tree, const ObjectStub& stub) {
@@ -219,6 +236,9 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
     if (box.isEmpty()) {
         return;
     }
+    if (!tree_->runsBuilt) {
+        tree_->buildRuns();
+    }
     std::vector<Entry> found;
     found.reserve(kFoundReserve);
     // Entities split into runs are found by their runs alone: their whole boxes are passed
@@ -242,6 +262,9 @@ std::size_t SpatialIndex::size() const {
 }
 
 std::size_t SpatialIndex::numEntries() const {
+    if (!tree_->runsBuilt) {
+        tree_->buildRuns();
+    }
     return tree_->entities.size() + tree_->runs.size();
 }
 
@@ -253,12 +276,14 @@ ge::Box2d SpatialIndex::bounds() const {
 }
 
 void SpatialIndex::insert(ObjectStub& stub, const ge::Box2d& box) {
-    std::vector<Entry> whole;
-    std::vector<Entry> runs;
-    appendEntries(stub, box, whole, runs);
-    tree_->entities.insert(whole.front());
-    for (const Entry& entry : runs) {
-        tree_->runs.insert(entry);
+    const Entry whole = wholeEntry(stub, box);
+    tree_->entities.insert(whole);
+    if (tree_->runsBuilt && whole.second.pieces == kSplit) {
+        std::vector<Entry> runs;
+        appendRuns(stub, runs);
+        for (const Entry& entry : runs) {
+            tree_->runs.insert(entry);
+        }
     }
     stub.indexed = true;
     stub.indexedBox = box;
@@ -269,7 +294,7 @@ void SpatialIndex::remove(ObjectStub& stub) {
         return;
     }
     for (const Entry& entry : Tree::entriesOf(tree_->entities, stub)) {
-        if (entry.second.pieces == kSplit) {
+        if (tree_->runsBuilt && entry.second.pieces == kSplit) {
             for (const Entry& run : Tree::entriesOf(tree_->runs, stub)) {
                 tree_->runs.remove(run);
             }
@@ -283,26 +308,31 @@ bool SpatialIndex::isCurrent(ObjectStub& stub, const ge::Box2d& box) const {
     if (!stub.indexed || stub.indexedBox != box) {
         return false;
     }
-    std::vector<Entry> whole;
+    const Entry whole = wholeEntry(stub, box);
+    if (!sameEntries({whole}, Tree::entriesOf(tree_->entities, stub))) {
+        return false;
+    }
+    if (!tree_->runsBuilt || whole.second.pieces != kSplit) {
+        return true;
+    }
     std::vector<Entry> runs;
-    appendEntries(stub, box, whole, runs);
-    return sameEntries(whole, Tree::entriesOf(tree_->entities, stub)) &&
-           (runs.empty() || sameEntries(runs, Tree::entriesOf(tree_->runs, stub)));
+    appendRuns(stub, runs);
+    return sameEntries(runs, Tree::entriesOf(tree_->runs, stub));
 }
 
 void SpatialIndex::rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entries) {
     std::vector<Entry> whole;
-    std::vector<Entry> runs;
     whole.reserve(entries.size());
     for (const auto& [box, stub] : entries) {
-        appendEntries(*stub, box, whole, runs);
+        whole.push_back(wholeEntry(*stub, box));
         stub->indexed = true;
         stub->indexedBox = box;
     }
     // The range constructor packs a tree (sort-tile-recursive), tighter and faster to build
     // than inserting one by one.
     tree_->entities = Rtree(whole);
-    tree_->runs = Rtree(runs);
+    tree_->runs = Rtree();
+    tree_->runsBuilt = false;
 }
 
 } // namespace db

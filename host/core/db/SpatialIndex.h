@@ -31,6 +31,9 @@ struct SpatialHit {
 // runs are small boxes along it where its own box spans a whole hill, so a segment's query
 // finds the runs it passes, not every contour whose box it crosses.
 //
+// The run tree is built at the first query that needs it: the view's windows need the entities
+// alone.
+//
 // The database keeps it current: entities enter when they are appended to model space (at
 // their close) or unerased, leave when erased, and are entered anew when a write open that
 // changed their extents (or the runs of their chain) is closed. Entities without extents are
@@ -59,7 +62,8 @@ public:
                      std::vector<SpatialHit>& out) const;
     // The number of entities indexed.
     std::size_t size() const;
-    // The number of entries (entities and runs).
+    // The number of entries (entities and runs). Like queryPieces it builds the run tree, which
+    // waits for the first query that needs it.
     std::size_t numEntries() const;
     // The box of everything indexed (empty when nothing is).
     ge::Box2d bounds() const;

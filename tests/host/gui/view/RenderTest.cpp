@@ -3,6 +3,7 @@
 // colour wins, and so does the drawing order where strokes cross. A render cut into bands of
 // rows and shares of entities paints what one pass over the screen paints.
 #include "ViewFixture.h"
+#include "host/core/db/Polyline2d.h"
 #include "host/core/db/SpatialIndex.h"
 #include "host/gui/AciPalette.h"
 #include "host/gui/DrawingLooks.h"
@@ -269,6 +270,50 @@ TEST_F(BandedRenderTest, StrokesAcrossTheBandsPaintAsInOnePass) {
         const QPoint crossing = rounded(toQt(view.toPixel(AcGePoint3d(x, x, 0))));
         EXPECT_EQ(cut.pixel(crossing), aci(6)) << "the block reference at " << x;
     }
+}
+
+TEST_F(BandedRenderTest, ADensePolylineDrawnThroughItsSimplifiedCopyShowsAsDrawnWhole) {
+    // Twenty vertices a pixel, swinging across the bands with ripples of a few pixels.
+    std::vector<AcGePoint2d> points;
+    for (int i = 0; i < 6000; ++i) {
+        const double x = -150.0 + i * 0.05;
+        points.emplace_back(x, 200.0 * std::sin(x / 40.0) + 4.0 * std::sin(x * 1.3));
+    }
+    const ed::Viewport view = tallView();
+    const auto render = [&](AcDbEntity* entity) {
+        const AcDbObjectId id = append(entity);
+        const QImage image = banded(view);
+        AcApDocument* doc = app_.documents().curDocument();
+        EXPECT_EQ(app_.documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
+        AcDbEntity* open = nullptr;
+        if (acdbOpenAcDbEntity(open, id, AcDb::kForWrite) == Acad::eOk) {
+            open->erase();
+            open->close();
+        }
+        app_.documents().unlockDocument(doc);
+        return image;
+    };
+    auto* polyline = new AcDbPolyline();
+    auto* whole = new AcDb2dPolyline(); // a heavy polyline is always drawn whole
+    std::vector<db::Vertex2d> vertices;
+    for (unsigned i = 0; i < points.size(); ++i) {
+        polyline->addVertexAt(i, points[i]);
+        db::Vertex2d vertex;
+        vertex.position = AcGePoint3d(points[i].x, points[i].y, 0.0);
+        vertices.push_back(vertex);
+    }
+    whole->setVertices(std::move(vertices));
+    polyline->setColorIndex(2);
+    whole->setColorIndex(2);
+    const QImage simplified = render(polyline);
+    const QImage drawnWhole = render(whole);
+    const int drawn = drawnPixels(drawnWhole);
+    EXPECT_GT(drawn, 1000);
+    // The copy lies within a quarter of a pixel of the polyline, but the painter thins each to
+    // steps of a pixel from other points: on the sharpest ripples a pixel may land two away. A
+    // copy that lost or moved a stretch would leave hundreds.
+    EXPECT_LE(unmatchedPixels(simplified, drawnWhole), drawn / 200);
+    EXPECT_LE(unmatchedPixels(drawnWhole, simplified), drawn / 200);
 }
 
 TEST_F(BandedRenderTest, EachEntityCountsOnceThoughItCrossesEveryBand) {

@@ -1,0 +1,114 @@
+// Pixel walks of thin lines into 32-bit images.
+#include "host/gui/PixelLines.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegion>
+
+namespace gui {
+
+namespace {
+
+// Rounds down by truncation above zero: the points handed over lie within a clip rectangle a
+// few pixels around the screen, far inside this offset.
+constexpr int kOffset = 1 << 20;
+
+int pixelOf(double v) {
+    return static_cast<int>(v + kOffset) - kOffset;
+}
+
+struct Canvas {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int left, top, right, bottom; // the clip, right and bottom exclusive
+    QRgb color;
+
+    void set(int x, int y) const {
+        if (x >= left && x < right && y >= top && y < bottom) {
+            reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
+        }
+    }
+
+    // The pixels after (x, y) up to (toX, toY), Bresenham's walk.
+    void walk(int x, int y, int toX, int toY) const {
+        const int dx = toX > x ? toX - x : x - toX;
+        const int dy = toY > y ? toY - y : y - toY;
+        const int sx = toX > x ? 1 : -1;
+        const int sy = toY > y ? 1 : -1;
+        int err = dx - dy;
+        while (x != toX || y != toY) {
+            const int e2 = 2 * err;
+            if (e2 > -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dx) {
+                err += dx;
+                y += sy;
+            }
+            set(x, y);
+        }
+    }
+};
+
+bool isPlainRaster(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+           image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+std::optional<PixelLines> PixelLines::of(QPainter& painter, const QRectF& rows) {
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        !painter.combinedTransform().isIdentity() ||
+        painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0) {
+        return std::nullopt;
+    }
+    auto* image = static_cast<QImage*>(device);
+    if (!isPlainRaster(*image) || image->devicePixelRatio() != 1.0) {
+        return std::nullopt;
+    }
+    QRect clip = image->rect() & rows.toAlignedRect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() != 1) {
+            return std::nullopt;
+        }
+        clip &= region.boundingRect();
+    }
+    return PixelLines(image->bits(), image->bytesPerLine(), clip);
+}
+
+void PixelLines::polyline(const QPointF* points, std::size_t count, QRgb color) const {
+    if (count == 0 || clip_.isEmpty()) {
+        return;
+    }
+    const Canvas canvas{bits_,       bytesPerLine_,     clip_.left(),
+                        clip_.top(), clip_.right() + 1, clip_.bottom() + 1,
+                        color};
+    int x = pixelOf(points[0].x());
+    int y = pixelOf(points[0].y());
+    canvas.set(x, y);
+    for (std::size_t i = 1; i < count; ++i) {
+        const int toX = pixelOf(points[i].x());
+        const int toY = pixelOf(points[i].y());
+        canvas.walk(x, y, toX, toY);
+        x = toX;
+        y = toY;
+    }
+}
+
+void PixelLines::dots(const QPointF* points, std::size_t count, QRgb color) const {
+    const Canvas canvas{bits_,       bytesPerLine_,     clip_.left(),
+                        clip_.top(), clip_.right() + 1, clip_.bottom() + 1,
+                        color};
+    for (std::size_t i = 0; i < count; ++i) {
+        canvas.set(pixelOf(points[i].x()), pixelOf(points[i].y()));
+    }
+}
+
+} // namespace gui
