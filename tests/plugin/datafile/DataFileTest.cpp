@@ -15,8 +15,11 @@ namespace {
 
 using namespace datatest;
 using platform::dialogs::FileDialogKind;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 CDataStruct point(double dist, double high, int type, std::u16string note, std::u16string layer) {
     CDataStruct p;
@@ -213,7 +216,10 @@ TEST_F(DataFileTest, AFailedSaveLeavesTheExistingFileAsItWas) {
     // A folder that cannot exist (its parent is a file).
     dialogs.answerFileDialog(utf16((path / "inner.txt").string()));
     ExportSectionData();
-    EXPECT_THAT(messages(), ElementsAre("保存文件失败", "保存文件失败"));
+    // The system's message, and under it the cause.
+    EXPECT_THAT(messages(),
+                ElementsAre(AllOf(StartsWith("保存文件失败\n"), HasSubstr("File too large")),
+                            AllOf(StartsWith("保存文件失败\n"), HasSubstr("Not a directory"))));
 }
 
 TEST_F(DataFileTest, ASaveReplacesTheFileAndKeepsItsPermissions) {
