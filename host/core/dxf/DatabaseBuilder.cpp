@@ -33,8 +33,8 @@ AcDbSymbolTable* tableOf(AcDbObjectId id) {
 
 class Builder {
 public:
-    Builder(std::string_view text, const ReadContext& context, Warnings& warnings)
-        : text_(text), context_(context), warnings_(warnings),
+    Builder(const ReadContext& context, Warnings& warnings)
+        : context_(context), warnings_(warnings),
           db_(std::make_unique<AcDbDatabase>(false)) {}
 
     std::unique_ptr<AcDbDatabase> build(StagedDrawing&& drawing, std::optional<Diagnostic>& error);
@@ -67,7 +67,6 @@ private:
     void ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t line);
     void ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t line);
 
-    std::string_view text_;
     const ReadContext& context_;
     Warnings& warnings_;
     std::unique_ptr<AcDbDatabase> db_;
@@ -476,7 +475,7 @@ void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
 std::unique_ptr<AcDbEntity> Builder::keptInsert(StagedEntity& staged) {
     Warnings ignored;
     ReadContext context = context_;
-    TagScanner scanner(text_.substr(0, staged.end), staged.begin, staged.line);
+    TagScanner scanner(staged.recordText, staged.line);
     RecordReader reader(scanner, context, ignored);
     Tag start;
     scanner.next(start);
@@ -766,10 +765,9 @@ std::unique_ptr<AcDbDatabase> Builder::build(StagedDrawing&& drawing,
 
 } // namespace
 
-std::unique_ptr<AcDbDatabase> buildDatabase(std::string_view text, const ReadContext& context,
-                                            StagedDrawing&& drawing, Warnings& warnings,
-                                            std::optional<Diagnostic>& error) {
-    return Builder(text, context, warnings).build(std::move(drawing), error);
+std::unique_ptr<AcDbDatabase> buildDatabase(const ReadContext& context, StagedDrawing&& drawing,
+                                            Warnings& warnings, std::optional<Diagnostic>& error) {
+    return Builder(context, warnings).build(std::move(drawing), error);
 }
 
 } // namespace dxf

@@ -45,32 +45,75 @@ std::optional<int> groupCode(std::string_view line) {
 } // namespace
 
 TagScanner::TagScanner(std::string_view text, std::size_t firstLine)
-    : text_(text), line_(firstLine) {
+    : text_(text), sourceEnd_(text.size()), line_(firstLine) {
     if (firstLine == 1 && text_.starts_with(kByteOrderMark)) {
         position_ = kByteOrderMark.size();
     }
 }
 
-bool TagScanner::readLine(std::string_view& line) {
-    if (position_ >= text_.size()) {
+bool TagScanner::bringMore() {
+    if (starved_ || text_.size() >= sourceEnd_) {
         return false;
     }
-    const char* start = text_.data() + position_;
-    const std::size_t rest = text_.size() - position_;
-    // Look no further than the cap: an overlong line is refused without scanning all of it.
-    const std::size_t window = rest < kMaxLineBytes + 2 ? rest : kMaxLineBytes + 2;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (feed_ == nullptr) {
+        starved_ = true;
+        return false;
+    }
+    const std::size_t before = text_.size();
+    switch (feed_->extend(text_, position_)) {
+    case TextFeed::Extended::grown:
+        if (text_.size() > before) {
+            return true;
+        }
+        [[fallthrough]];
+    case TextFeed::Extended::ended:
+        // The source ends here, whatever its size was said to be (a file cut short meanwhile).
+        sourceEnd_ = text_.size();
+        return false;
+    case TextFeed::Extended::full:
+        starved_ = true;
+        return false;
+    }
+    return false;
+}
+
+bool TagScanner::readLine(std::string_view& line) {
+    if (position_ >= text_.size() && !bringMore()) {
+        return false;
+    }
+    const std::size_t lineStart = position_;
+    // Bytes of the line already searched for its end, before more of the source came in.
+    std::size_t searched = 0;
     std::size_t length = 0;
-    if (newline != nullptr) {
-        length = static_cast<std::size_t>(newline - start);
-        position_ += length + 1;
-    } else if (window == rest) {
+    for (;;) {
+        const char* start = text_.data() + lineStart;
+        const std::size_t rest = text_.size() - lineStart;
+        // Look no further than the cap: an overlong line is refused without scanning all of it.
+        const std::size_t window = rest < kMaxLineBytes + 2 ? rest : kMaxLineBytes + 2;
+        const char* newline =
+            static_cast<const char*>(std::memchr(start + searched, '\n', window - searched));
+        if (newline != nullptr) {
+            length = static_cast<std::size_t>(newline - start);
+            position_ = lineStart + length + 1;
+            break;
+        }
+        if (window < rest) {
+            fail(line_, u"line longer than " + number(kMaxLineBytes) + u" bytes");
+            return false;
+        }
+        searched = window;
+        if (bringMore()) {
+            continue;
+        }
+        if (starved_) {
+            return false;
+        }
+        // The last line of the source, without a line end.
         length = rest;
         position_ = text_.size();
-    } else {
-        fail(line_, u"line longer than " + number(kMaxLineBytes) + u" bytes");
-        return false;
+        break;
     }
+    const char* start = text_.data() + lineStart;
     if (length > 0 && start[length - 1] == '\r') {
         --length;
     }
@@ -84,7 +127,7 @@ bool TagScanner::readLine(std::string_view& line) {
 }
 
 bool TagScanner::next(Tag& tag) {
-    if (failed_) {
+    if (failed_ || starved_) {
         return false;
     }
     if (pending_) {
@@ -109,7 +152,9 @@ bool TagScanner::next(Tag& tag) {
     }
     std::string_view value;
     if (!readLine(value)) {
-        fail(codeLine, u"file ends after a group code without its value (truncated)");
+        if (!starved_) {
+            fail(codeLine, u"file ends after a group code without its value (truncated)");
+        }
         return false;
     }
     tag = Tag{*code, value, codeLine};
@@ -117,7 +162,7 @@ bool TagScanner::next(Tag& tag) {
 }
 
 TagScanner::TagScanner(std::string_view text, std::size_t begin, std::size_t firstLine)
-    : text_(text), position_(begin), line_(firstLine) {
+    : text_(text), sourceEnd_(text.size()), position_(begin), line_(firstLine) {
     if (begin == 0 && text_.starts_with(kByteOrderMark)) {
         position_ = kByteOrderMark.size();
     }
