@@ -34,8 +34,7 @@ AcDbSymbolTable* tableOf(AcDbObjectId id) {
 class Builder {
 public:
     Builder(const ReadContext& context, Warnings& warnings)
-        : context_(context), warnings_(warnings),
-          db_(std::make_unique<AcDbDatabase>(false)) {}
+        : context_(context), warnings_(warnings), db_(std::make_unique<AcDbDatabase>(false)) {}
 
     std::unique_ptr<AcDbDatabase> build(StagedDrawing&& drawing, std::optional<Diagnostic>& error);
 

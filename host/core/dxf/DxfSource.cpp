@@ -34,8 +34,8 @@ std::size_t DxfSource::read(std::size_t offset, char* buffer, std::size_t length
     }
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(fd_.get(), buffer + done, length - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(fd_.get(), buffer + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }

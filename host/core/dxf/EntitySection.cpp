@@ -72,7 +72,8 @@ bool lineAt(SourceWindow& window, std::size_t offset, std::string_view& line, st
             const char* start = text.data() + at;
             const std::size_t rest = text.size() - at;
             if (const void* nl = std::memchr(start, '\n', rest)) {
-                const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+                const std::size_t length =
+                    static_cast<std::size_t>(static_cast<const char*>(nl) - start);
                 line = text.substr(at, length);
                 next = offset + length + 1;
                 return true;
@@ -94,9 +95,10 @@ bool lineAt(SourceWindow& window, std::size_t offset, std::string_view& line, st
                         return true;
                     }
                     if (const void* nl = std::memchr(part.data(), '\n', part.size())) {
-                        next = skip + static_cast<std::size_t>(static_cast<const char*>(nl) -
-                                                               part.data()) +
-                               1;
+                        next =
+                            skip +
+                            static_cast<std::size_t>(static_cast<const char*>(nl) - part.data()) +
+                            1;
                         return true;
                     }
                     skip += part.size();
@@ -138,8 +140,8 @@ std::size_t findRecordStart(SourceWindow& window, std::size_t from) {
 
 // Parses records from at (a record start, on relative line `line`) in the window; false when
 // the scanner starved, with the record to read again in at and line.
-bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chunk,
-                   NamePool& names, std::size_t& at, std::size_t& line) {
+bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chunk, NamePool& names,
+                   std::size_t& at, std::size_t& line) {
     EntitySectionResult& result = chunk.result;
     window.moveTo(at);
     const std::size_t base = window.base();
