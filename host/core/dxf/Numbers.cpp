@@ -25,6 +25,63 @@ bool inRange(int code, int first, int last) {
     return code >= first && code <= last;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+
+// The common case of a coordinate ("-756709.319", "2.5", "1e+20"): at most 19 digits whose
+// value a double holds exactly, scaled by an exact power of ten. One rounding of exact operands
+// is correctly rounded, so the result is the one from_chars gives (Clinger's fast path).
+// Anything else is left to from_chars (nullopt).
+std::optional<double> exactlyScaled(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int exponent = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++count;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++count;
+            --exponent;
+        }
+    }
+    if (count == 0 || count > 19) {
+        return std::nullopt;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p != end && *p == '-';
+        p += p != end && (*p == '-' || *p == '+') ? 1 : 0;
+        int written = 0;
+        int digitsOfExponent = 0;
+        for (; p != end && *p >= '0' && *p <= '9' && digitsOfExponent < 4; ++p) {
+            written = written * 10 + (*p - '0');
+            ++digitsOfExponent;
+        }
+        if (digitsOfExponent == 0) {
+            return std::nullopt;
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    if (p != end || digits > kMaxExactInteger || exponent < -kMaxExactPower ||
+        exponent > kMaxExactPower) {
+        return std::nullopt;
+    }
+    double value = static_cast<double>(digits);
+    value = exponent < 0 ? value / kExactPowers[-exponent] : value * kExactPowers[exponent];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 ValueKind valueKindOf(int code) {
@@ -61,7 +118,10 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 }
 
 std::optional<double> parseReal(std::string_view text) {
-    // The common case first: a plain number that fills the value.
+    if (const std::optional<double> value = exactlyScaled(text)) {
+        return value;
+    }
+    // A plain number that fills the value.
     {
         double value = 0.0;
         const char* end = text.data() + text.size();

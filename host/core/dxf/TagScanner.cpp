@@ -126,6 +126,48 @@ bool TagScanner::readLine(std::string_view& line) {
     return true;
 }
 
+bool TagScanner::quickNext(Tag& tag) {
+    // A code line as writers give it: blanks, one to four digits, an optional CR, LF; and a value
+    // line whose end is in the text. Anything else takes the general way.
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t i = position_;
+    if (i >= size || size - i < kQuickBytes) {
+        return false;
+    }
+    const std::size_t codeEnd = i + kQuickCodeBytes;
+    while (i < codeEnd && text[i] == ' ') {
+        ++i;
+    }
+    int code = 0;
+    const std::size_t firstDigit = i;
+    while (i < codeEnd && static_cast<unsigned char>(text[i] - '0') <= 9) {
+        code = code * 10 + (text[i] - '0');
+        ++i;
+    }
+    const std::size_t digits = i - firstDigit;
+    i += i < codeEnd && text[i] == '\r' ? 1 : 0;
+    if (digits == 0 || digits > 4 || i >= codeEnd || text[i] != '\n' || code > kMaxCode) {
+        return false;
+    }
+    const std::size_t valueStart = i + 1;
+    const std::size_t rest = size - valueStart;
+    const std::size_t window = rest < kMaxLineBytes + 1 ? rest : kMaxLineBytes + 1;
+    const char* start = text + valueStart;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (newline == nullptr) {
+        return false;
+    }
+    std::size_t length = static_cast<std::size_t>(newline - start);
+    const std::size_t next = valueStart + length + 1;
+    length -= length > 0 && start[length - 1] == '\r' ? 1 : 0;
+    tag = Tag{code, std::string_view(start, length), line_};
+    lastOffset_ = position_;
+    position_ = next;
+    line_ += 2;
+    return true;
+}
+
 bool TagScanner::next(Tag& tag) {
     if (failed_ || starved_) {
         return false;
@@ -133,6 +175,9 @@ bool TagScanner::next(Tag& tag) {
     if (pending_) {
         pending_ = false;
         tag = pendingTag_;
+        return true;
+    }
+    if (quickNext(tag)) {
         return true;
     }
     const std::size_t codeLine = line_;

@@ -49,6 +49,10 @@ class TagScanner {
 public:
     // DXF strings are at most a few thousand bytes; longer lines are taken as damage.
     static constexpr std::size_t kMaxLineBytes = 65536;
+    // The quick way reads a code line of at most this many bytes (its line end included) ...
+    static constexpr std::size_t kQuickCodeBytes = 12;
+    // ... when at least this many bytes are left in the text.
+    static constexpr std::size_t kQuickBytes = 32;
 
     // firstLine numbers the first line of text (a chunk of a file starts at its own line).
     explicit TagScanner(std::string_view text, std::size_t firstLine = 1);
@@ -93,6 +97,9 @@ private:
     // The next line without its end; false at the end of the source, for an overlong line, or
     // when starved.
     bool readLine(std::string_view& line);
+    // The next group when it has the common form and lies well inside the text; false to take
+    // the general way (nothing read then).
+    bool quickNext(Tag& tag);
     // More of the source after the text's end; false when there is none (then the text is the
     // whole source) or the scanner is starved.
     bool bringMore();

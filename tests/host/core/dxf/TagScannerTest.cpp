@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,42 @@ TEST(Numbers, RealsAreFiniteAndLocaleFree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseReal(c.text), c.expected);
+    }
+}
+
+// The short cut for plain decimals must give the double from_chars gives, to the last bit:
+// numbers at the edges of the short cut (19 digits, 2^53, powers of ten up to 22) and a sample of
+// the forms writers use, against the standard library's correctly rounded reading.
+TEST(Numbers, RealsAreTheDoublesFromCharsReads) {
+    std::vector<std::string> texts = {
+        "0", "-0", "-0.0", "0.1", "0.3", "4036578.3333333335", "756709.319", "9007199254740992",
+        "9007199254740993", "9007199254740993.0", "1234567890123456789", "12345678901234567890",
+        "1e22", "1e23", "1.5e-22", "1.5e-23", "123.456e10", "5.", "000000000000000000001.5",
+        "0.000000000000000000001", "2.2250738585072014e-308", "1.7976931348623157e308",
+    };
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            text += d == point && d > 0 ? "." : "";
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 8 == 0) {
+            text += (random() % 2 == 0 ? "e-" : "e+") + std::to_string(random() % 30);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        const auto [end, ec] =
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+        const std::optional<double> read = parseReal(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected))
+            << text;
     }
 }
 
