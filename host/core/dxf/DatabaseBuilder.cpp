@@ -31,6 +31,26 @@ AcDbSymbolTable* tableOf(AcDbObjectId id) {
     return AcDbSymbolTable::cast(AcDbDatabase::peek(id));
 }
 
+// Visits the entities of the runs in order with the objects a few entities ahead brought into
+// the cache: they were made on the reader's threads and lie all over memory, so that the build,
+// which touches each of them once, would otherwise wait on memory at every one.
+template <class Visit>
+void forEachStaged(std::vector<EntityRun>& runs, Visit visit) {
+    constexpr std::size_t kAhead = 8;
+    for (EntityRun& run : runs) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (i + kAhead < run.size()) {
+                if (const char* ahead =
+                        reinterpret_cast<const char*>(run[i + kAhead].entity.get())) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
+            }
+            visit(run[i]);
+        }
+    }
+}
+
 class Builder {
 public:
     Builder(const ReadContext& context, Warnings& warnings)
@@ -76,6 +96,8 @@ private:
     std::unordered_map<RawName, AcDbObjectId> styles_;
     std::unordered_map<RawName, AcDbObjectId> blocks_;
     std::unordered_map<AcDbHandle, AcDbObjectId> blockRecordsByHandle_;
+    // The linetype of entities that name none.
+    AcDbObjectId byLayer_;
     // INSERTs: the block they are in, the block they insert, their line.
     struct Insertion {
         AcDbObjectId from;
@@ -162,8 +184,10 @@ void Builder::planHandles(StagedDrawing& drawing) {
             takeHandle(r.handle, r.line);
         }
     }
-    for (StagedEntity& e : drawing.entities) {
-        takeHandle(e.handle, e.line);
+    for (EntityRun& run : drawing.entities) {
+        for (StagedEntity& e : run) {
+            takeHandle(e.handle, e.line);
+        }
     }
     for (StagedBlock& b : drawing.blocks) {
         for (StagedEntity& e : b.entities) {
@@ -180,9 +204,7 @@ void Builder::planHandles(StagedDrawing& drawing) {
             takeEntityHandles(e);
         }
     }
-    for (StagedEntity& e : drawing.entities) {
-        takeEntityHandles(e);
-    }
+    forEachStaged(drawing.entities, [this](StagedEntity& e) { takeEntityHandles(e); });
     db_->setHandseed(AcDbHandle(highest_ + 1));
     // The file's seed too, before anything is made: records the reader adds take handles above
     // every handle the file gave out.
@@ -329,6 +351,7 @@ void Builder::addTables(StagedDrawing& drawing) {
     };
     addNamed(u"LTYPE", db_->linetypeTableId());
     addDefaultLinetypes();
+    byLayer_ = db_->byLayerLinetype();
     addNamed(u"LAYER", db_->layerTableId());
     addNamed(u"STYLE", db_->textStyleTableId());
     addDefaults();
@@ -497,9 +520,9 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
         return;
     }
     entity->setLayer(layerNamed(staged.layer, staged.line));
-    if (!staged.linetype.empty()) {
-        entity->setLinetype(linetypeNamed(staged.linetype, staged.line));
-    }
+    // ByLayer given here spares the database a lookup by name per entity.
+    entity->setLinetype(staged.linetype.empty() ? byLayer_
+                                                : linetypeNamed(staged.linetype, staged.line));
     if (auto* text = AcDbText::cast(entity); text != nullptr && !staged.textStyle.empty()) {
         text->setTextStyle(styleNamed(staged.textStyle, staged.line));
     } else if (auto* mtext = AcDbMText::cast(entity);
@@ -626,7 +649,7 @@ void Builder::ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t 
 void Builder::addEntities(StagedDrawing& drawing) {
     const AcDbObjectId model = db_->modelSpaceId();
     const AcDbObjectId paper = db_->paperSpaceId();
-    for (StagedEntity& staged : drawing.entities) {
+    forEachStaged(drawing.entities, [&](StagedEntity& staged) {
         AcDbObjectId owner = staged.paperSpace ? paper : model;
         // An owner given by handle that is a layout's block (another paper space) is kept.
         if (!staged.owner.isNull()) {
@@ -639,7 +662,7 @@ void Builder::addEntities(StagedDrawing& drawing) {
             }
         }
         addEntity(staged, owner);
-    }
+    });
     drawing.entities.clear();
 }
 

@@ -5,6 +5,8 @@
 #include "host/core/dxf/DxfSource.h"
 #include "host/core/dxf/SectionReader.h"
 
+#include <malloc.h>
+
 namespace dxf {
 namespace {
 
@@ -27,6 +29,9 @@ ReadResult readSource(const DxfSource& source, const ReadOptions& options) {
     }
     result.version = sections.context().version;
     result.database = buildDatabase(sections.context(), std::move(drawing), warnings, result.error);
+    // What the staging held is free now, spread over the reader threads' heaps: given back, so
+    // that a loaded drawing costs what it keeps.
+    malloc_trim(0);
     result.warnings = warnings.take();
     return result;
 }

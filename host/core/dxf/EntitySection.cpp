@@ -8,6 +8,7 @@
 #include "host/core/dxf/SourceText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -194,7 +195,7 @@ bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chun
             staged.textStyle = names.intern(staged.textStyle);
             staged.block = names.intern(staged.block);
             keepInsertRecord(staged, scanner.text());
-            result.entities.push_back(std::move(staged));
+            result.entities.back().push_back(std::move(staged));
         }
         if (scanner.failed()) {
             break;
@@ -210,12 +211,38 @@ bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chun
     return true;
 }
 
+// glibc grows a thread's heap a few pages at a time, and each step (mprotect) takes the
+// process's memory-map lock for writing, which stalls the page faults of every other thread: on
+// a dozen threads making vertex arrays, the threads waited longer than they parsed. Asking for
+// the chunk's likely need at once grows the heap in one step: the first block of that size is
+// mapped on its own and, freed, raises glibc's mapping threshold above it; the second then comes
+// from the thread's heap, which keeps its size for what the parse makes. Where the allocator
+// works otherwise this only costs two allocations.
+void growThreadHeap(std::size_t bytes) {
+    for (const std::size_t size : {bytes, bytes - bytes / 16}) {
+        // Touched, so that the compiler keeps the pair.
+        volatile char* block = static_cast<volatile char*>(std::malloc(size));
+        if (block != nullptr) {
+            block[0] = 0;
+        }
+        std::free(const_cast<char*>(block));
+    }
+}
+
 void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chunk) {
+    if (chunk.findStart) {
+        // More than a contour map's entities take (their vertex arrays and objects come to about
+        // half of their text); untouched, the rest costs no memory. A thread's heap holds at
+        // most 64 MiB.
+        const std::size_t text = (chunk.end == kNoEnd ? source.size() : chunk.end) - chunk.begin;
+        growThreadHeap(std::min(text, std::size_t{48} << 20) * 3 / 4);
+    }
     SourceWindow window(source, kWindowBytes);
     std::size_t at = chunk.findStart ? findRecordStart(window, chunk.begin) : chunk.begin;
     chunk.first = at;
     std::size_t line = 1;
     NamePool& names = *chunk.result.names.emplace_back(std::make_unique<NamePool>());
+    chunk.result.entities.emplace_back();
     while (!parseInWindow(window, context, chunk, names, at, line)) {
     }
 }
@@ -223,8 +250,10 @@ void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chun
 // Counts a chunk's lines from the file's line `firstLine` on instead of from 1.
 void shiftLines(EntitySectionResult& result, std::size_t firstLine) {
     const std::size_t delta = firstLine - 1;
-    for (StagedEntity& e : result.entities) {
-        e.line += delta;
+    for (EntityRun& run : result.entities) {
+        for (StagedEntity& e : run) {
+            e.line += delta;
+        }
     }
     result.warnings.shiftLines(delta);
     if (result.error && result.error->line > 0) {
@@ -286,11 +315,6 @@ EntitySectionResult readEntitySection(const DxfSource& source, std::size_t begin
     // Chunks in order up to the one that met the section's end; later ones read past it and
     // are dropped (the caller goes on from the end).
     EntitySectionResult merged;
-    std::size_t total = 0;
-    for (const Chunk& chunk : chunks) {
-        total += chunk.result.entities.size();
-    }
-    merged.entities.reserve(total);
     std::size_t line = firstLine;
     for (std::size_t i = 0; i < count; ++i) {
         Chunk& chunk = chunks[i];
@@ -304,8 +328,8 @@ EntitySectionResult readEntitySection(const DxfSource& source, std::size_t begin
         const std::size_t chunkLines = chunk.result.endLine - 1;
         shiftLines(chunk.result, line);
         line += chunkLines;
-        for (StagedEntity& e : chunk.result.entities) {
-            merged.entities.push_back(std::move(e));
+        for (EntityRun& run : chunk.result.entities) {
+            merged.entities.push_back(std::move(run));
         }
         for (std::unique_ptr<NamePool>& names : chunk.result.names) {
             merged.names.push_back(std::move(names));

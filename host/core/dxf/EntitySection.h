@@ -14,7 +14,8 @@
 namespace dxf {
 
 struct EntitySectionResult {
-    std::vector<StagedEntity> entities;
+    // In file order: one run per chunk.
+    std::vector<EntityRun> entities;
     // The copies of the names the entities refer to.
     std::vector<std::unique_ptr<NamePool>> names;
     Warnings warnings;

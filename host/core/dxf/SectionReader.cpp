@@ -407,12 +407,8 @@ bool SectionReader::readEntities(StagedDrawing& drawing) {
     if (result.error) {
         return fail(*result.error);
     }
-    if (drawing.entities.empty()) {
-        drawing.entities = std::move(result.entities);
-    } else {
-        for (StagedEntity& e : result.entities) {
-            drawing.entities.push_back(std::move(e));
-        }
+    for (EntityRun& run : result.entities) {
+        drawing.entities.push_back(std::move(run));
     }
     if (result.truncated) {
         scanner_.seek(result.endOffset, result.endLine);

@@ -66,11 +66,17 @@ TextFeed::Extended SourceText::extend(std::string_view& text, std::size_t from) 
     return grew ? Extended::grown : Extended::ended;
 }
 
+char* SourceWindow::map(std::size_t bytes) {
+    void* range =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return range == MAP_FAILED ? nullptr : static_cast<char*>(range);
+}
+
 SourceWindow::SourceWindow(const DxfSource& source, std::size_t capacity)
     : source_(source), memory_(source.memory()), capacity_(capacity) {
     if (memory_ == nullptr) {
-        buffer_.reset(new (std::nothrow) char[capacity_]);
-        if (!buffer_) {
+        buffer_ = map(capacity_);
+        if (buffer_ == nullptr) {
             source_.fail(std::strerror(ENOMEM));
             capacity_ = 0;
             ended_ = true;
@@ -78,11 +84,17 @@ SourceWindow::SourceWindow(const DxfSource& source, std::size_t capacity)
     }
 }
 
+SourceWindow::~SourceWindow() {
+    if (buffer_ != nullptr) {
+        ::munmap(buffer_, capacity_);
+    }
+}
+
 std::string_view SourceWindow::text() const {
     if (memory_ != nullptr) {
         return {memory_, source_.size()};
     }
-    return {buffer_.get(), filled_};
+    return {buffer_, filled_};
 }
 
 std::size_t SourceWindow::sourceEnd() const {
@@ -97,7 +109,7 @@ void SourceWindow::fill() {
         return;
     }
     const std::size_t want = capacity_ - filled_;
-    const std::size_t got = source_.read(base_ + filled_, buffer_.get() + filled_, want);
+    const std::size_t got = source_.read(base_ + filled_, buffer_ + filled_, want);
     filled_ += got;
     ended_ = got < want;
 }
@@ -108,19 +120,20 @@ void SourceWindow::moveTo(std::size_t offset) {
     }
     if (offset == base_ && filled_ == capacity_) {
         // One record longer than the window: room for it.
-        std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity_ * 2]);
-        if (!larger) {
+        char* larger = map(capacity_ * 2);
+        if (larger == nullptr) {
             // The record is read as if the file ended here: it fails as cut short would.
             source_.fail(std::strerror(ENOMEM));
             ended_ = true;
             return;
         }
-        std::memcpy(larger.get(), buffer_.get(), filled_);
-        buffer_ = std::move(larger);
+        std::memcpy(larger, buffer_, filled_);
+        ::munmap(buffer_, capacity_);
+        buffer_ = larger;
         capacity_ *= 2;
     } else if (offset >= base_ && offset < base_ + filled_) {
         const std::size_t kept = base_ + filled_ - offset;
-        std::memmove(buffer_.get(), buffer_.get() + (offset - base_), kept);
+        std::memmove(buffer_, buffer_ + (offset - base_), kept);
         filled_ = kept;
         base_ = offset;
     } else {

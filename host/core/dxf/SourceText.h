@@ -42,6 +42,7 @@ private:
 class SourceWindow final : public TextFeed {
 public:
     SourceWindow(const DxfSource& source, std::size_t capacity);
+    ~SourceWindow();
     SourceWindow(const SourceWindow&) = delete;
     SourceWindow& operator=(const SourceWindow&) = delete;
 
@@ -59,9 +60,13 @@ public:
 private:
     void fill();
 
+    // The buffer is mapped, not allocated: it goes back to the system with the window, where
+    // the heap would keep it.
+    static char* map(std::size_t bytes);
+
     const DxfSource& source_;
     const char* memory_;
-    std::unique_ptr<char[]> buffer_;
+    char* buffer_ = nullptr;
     std::size_t capacity_;
     std::size_t base_ = 0;
     std::size_t filled_ = 0;

@@ -107,11 +107,15 @@ struct StagedSection {
     std::vector<db::DxfTag> tags;
 };
 
+// Entities in file order, as one chunk of the file gave them.
+using EntityRun = std::vector<StagedEntity>;
+
 struct StagedDrawing {
     std::vector<StagedVariable> header;
     std::vector<StagedTable> tables;
     std::vector<StagedBlock> blocks;
-    std::vector<StagedEntity> entities;
+    // The entities of ENTITIES in file order: the runs one after the other.
+    std::vector<EntityRun> entities;
     std::vector<StagedObject> objects;
     // CLASSES and sections the host does not know (THUMBNAILIMAGE, ACDSDATA, ...), kept.
     std::vector<StagedSection> sections;
