@@ -95,19 +95,32 @@ void panCommand() {
     }
 }
 
+// Tells the running command's caller (a script counts the line) that the command failed.
+void failed(GuiHost* gui) {
+    if (gui != nullptr) {
+        gui->application().failCommand();
+    }
+}
+
 void pngoutCommand() {
     GuiHost* gui = host(u"PNGOUT");
-    if (gui == nullptr || currentDocument(*gui, u"PNGOUT") == nullptr) {
+    if (gui == nullptr) {
         return;
     }
+    // The answer first: a script's answer line must not run as a command when PNGOUT fails.
     std::u16string answer;
     if (acedGetString(1, u"\nEnter PNG file [width height] [E]: ", answer) != RTNORM) {
+        return;
+    }
+    if (currentDocument(*gui, u"PNGOUT") == nullptr) {
+        failed(gui);
         return;
     }
     std::u16string reason;
     const std::optional<PictureRequest> request = parsePictureRequest(answer, reason);
     if (!request) {
         print(ap::concat({u"\nPNGOUT: ", reason, u"\n"}));
+        failed(gui);
         return;
     }
     ed::EditorContext* context = gui->application().editor().context();
@@ -119,12 +132,14 @@ void pngoutCommand() {
         pictureView(*database, shown, width, height, request->extents);
     if (!view) {
         print(u"\nPNGOUT: the drawing has nothing to show.\n");
+        failed(gui);
         return;
     }
     const QString path = QString::fromStdU16String(request->path);
     if (const std::optional<QString> failure = savePng(renderPicture(*database, *view), path)) {
         print(ap::concat({u"\nPNGOUT: ", ap::quoted(request->path), u" cannot be written (",
                           failure->toStdU16String(), u").\n"}));
+        failed(gui);
         return;
     }
     print(ap::concat({u"\nPNGOUT: wrote ", ap::quoted(request->path), u", ", ap::decimal(width),

@@ -18,6 +18,7 @@ namespace ap {
 
 enum class CommandResult {
     Done,           // the command ran and returned
+    Failed,         // the command ran and said it could not do its work (failCommand)
     Unknown,        // no command of that name
     NotTransparent, // another command is running and this one is not transparent
     LockRefused,    // the document lock the command needs was refused
@@ -51,6 +52,9 @@ public:
     // ACRX_CMD_SESSION or ACRX_CMD_NOINTERNALLOCK (or when no document is open). The lock is
     // undone when the command returns.
     CommandResult runCommand(std::u16string_view typed);
+    // Called by a running command that could not do its work (after saying why on the command
+    // line): runCommand then answers Failed, and a script counts the line as failed.
+    void failCommand() { commandFailed_ = true; }
 
     // The modules registered for this release (StartupLoader.h).
     StartupReport loadStartupModules();
@@ -79,6 +83,7 @@ private:
     DocumentContext context_{documents_};
     AcRxDynamicLinker linker_;
     DocumentMessages documentMessages_;
+    bool commandFailed_ = false;
 };
 
 } // namespace ap

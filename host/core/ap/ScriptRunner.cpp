@@ -121,6 +121,10 @@ private:
         switch (app_.runCommand(line)) {
         case CommandResult::Done:
             return;
+        case CommandResult::Failed:
+            // The command said why.
+            ++runner_.failures_;
+            return;
         case CommandResult::Unknown:
             fail(concat({u"Unknown command ", quoted(line), u".\n"}));
             return;
@@ -230,13 +234,11 @@ private:
         return saveDrawing(*doc, doc->fileName(), printer());
     }
 
+    // The answer is taken before anything can fail, so that it is never run as a command.
     bool saveAs() {
-        AcApDocument* doc = currentOrSay(u"SAVEAS");
-        if (doc == nullptr) {
-            return false;
-        }
         const auto path = restOrAnswer(u"\nEnter file name: ");
-        return path && saveDrawing(*doc, *path, printer());
+        AcApDocument* doc = currentOrSay(u"SAVEAS");
+        return doc != nullptr && path && saveDrawing(*doc, *path, printer());
     }
 
     bool appLoad() {

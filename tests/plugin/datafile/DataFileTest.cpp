@@ -159,10 +159,14 @@ TEST_F(DataFileTest, AnUnreadableFileLeavesTheDocumentAsItWas) {
     const std::string before = snapshot(docData());
     dialogs.answerFileDialog(utf16((folder() / "missing.txt").string()));
     dialogs.answerFileDialog(utf16(folder().string())); // a folder, not a file
+    // A FIFO without a writer: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((folder() / "fifo.txt").c_str(), 0644), 0);
+    dialogs.answerFileDialog(utf16((folder() / "fifo.txt").string()));
+    ImportSectionData();
     ImportSectionData();
     ImportSectionData();
     EXPECT_EQ(snapshot(docData()), before);
-    EXPECT_THAT(messages(), ElementsAre("文件导入失败", "文件导入失败"));
+    EXPECT_THAT(messages(), ElementsAre("文件导入失败", "文件导入失败", "文件导入失败"));
 }
 
 // Files in the folder, by name.
