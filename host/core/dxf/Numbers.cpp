@@ -35,51 +35,56 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
 // The common case of a coordinate ("-756709.319", "2.5", "1e+20"): at most 19 digits whose
 // value a double holds exactly, scaled by an exact power of ten. One rounding of exact operands
 // is correctly rounded, so the result is the one from_chars gives (Clinger's fast path).
-// Anything else is left to from_chars (nullopt).
-std::optional<double> exactlyScaled(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    p += negative ? 1 : 0;
+// Anything else is left to from_chars (false). More than 19 digits may wrap digits around:
+// they are refused all the same.
+bool exactlyScaled(std::string_view text, double& result) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    const bool negative = n > 0 && p[0] == '-';
+    i += negative ? 1 : 0;
     std::uint64_t digits = 0;
-    int count = 0;
-    int exponent = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++count;
-    }
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++count;
-            --exponent;
+    const auto takeDigits = [&] {
+        const std::size_t first = i;
+        for (; i < n && static_cast<unsigned char>(p[i] - '0') <= 9; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(p[i] - '0');
         }
+        return i - first;
+    };
+    std::size_t count = takeDigits();
+    int exponent = 0;
+    if (i < n && p[i] == '.') {
+        ++i;
+        const std::size_t fraction = takeDigits();
+        count += fraction;
+        exponent = -static_cast<int>(fraction);
     }
     if (count == 0 || count > 19) {
-        return std::nullopt;
+        return false;
     }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool negativeExponent = p != end && *p == '-';
-        p += p != end && (*p == '-' || *p == '+') ? 1 : 0;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < n && p[i] == '-';
+        i += i < n && (p[i] == '-' || p[i] == '+') ? 1 : 0;
         int written = 0;
         int digitsOfExponent = 0;
-        for (; p != end && *p >= '0' && *p <= '9' && digitsOfExponent < 4; ++p) {
-            written = written * 10 + (*p - '0');
+        for (; i < n && static_cast<unsigned char>(p[i] - '0') <= 9 && digitsOfExponent < 4; ++i) {
+            written = written * 10 + (p[i] - '0');
             ++digitsOfExponent;
         }
         if (digitsOfExponent == 0) {
-            return std::nullopt;
+            return false;
         }
         exponent += negativeExponent ? -written : written;
     }
-    if (p != end || digits > kMaxExactInteger || exponent < -kMaxExactPower ||
+    if (i != n || digits > kMaxExactInteger || exponent < -kMaxExactPower ||
         exponent > kMaxExactPower) {
-        return std::nullopt;
+        return false;
     }
     double value = static_cast<double>(digits);
     value = exponent < 0 ? value / kExactPowers[-exponent] : value * kExactPowers[exponent];
-    return negative ? -value : value;
+    result = negative ? -value : value;
+    return true;
 }
 
 } // namespace
@@ -117,8 +122,17 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return std::nullopt;
 }
 
+bool readReal(std::string_view text, double& value) {
+    if (exactlyScaled(text, value)) {
+        return true;
+    }
+    const std::optional<double> read = parseReal(text);
+    value = read.value_or(0.0);
+    return read.has_value();
+}
+
 std::optional<double> parseReal(std::string_view text) {
-    if (const std::optional<double> value = exactlyScaled(text)) {
+    if (double value = 0.0; exactlyScaled(text, value)) {
         return value;
     }
     // A plain number that fills the value.

@@ -1,6 +1,9 @@
 // The group scanner: memchr over lines, group codes read digit by digit.
 #include "host/core/dxf/TagScanner.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +17,10 @@ constexpr int kMaxCode = 1071;
 
 // A group code: blanks, an optional '-', one to four digits, blanks; within DXF's range. Read
 // digit by digit: a code is four characters at most, and this runs twice per group.
+bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') <= 9;
+}
+
 std::optional<int> groupCode(std::string_view line) {
     std::size_t i = 0;
     const std::size_t n = line.size();
@@ -135,37 +142,74 @@ bool TagScanner::quickNext(Tag& tag) {
     if (i >= size || size - i < kQuickBytes) {
         return false;
     }
-    const std::size_t codeEnd = i + kQuickCodeBytes;
-    while (i < codeEnd && text[i] == ' ') {
-        ++i;
-    }
     int code = 0;
-    const std::size_t firstDigit = i;
-    while (i < codeEnd && static_cast<unsigned char>(text[i] - '0') <= 9) {
-        code = code * 10 + (text[i] - '0');
-        ++i;
-    }
-    const std::size_t digits = i - firstDigit;
-    i += i < codeEnd && text[i] == '\r' ? 1 : 0;
-    if (digits == 0 || digits > 4 || i >= codeEnd || text[i] != '\n' || code > kMaxCode) {
-        return false;
+    if (text[i + 3] == '\n' && isDigit(text[i + 2])) {
+        // The commonest form of all: right-aligned in three columns (" 10", "  8", "100").
+        const char tens = text[i + 1];
+        const char hundreds = text[i];
+        code = text[i + 2] - '0';
+        if (isDigit(tens)) {
+            code += 10 * (tens - '0');
+            if (isDigit(hundreds)) {
+                code += 100 * (hundreds - '0');
+            } else if (hundreds != ' ') {
+                return false;
+            }
+        } else if (tens != ' ' || hundreds != ' ') {
+            return false;
+        }
+        i += 3;
+    } else {
+        const std::size_t codeEnd = i + kQuickCodeBytes;
+        while (i < codeEnd && text[i] == ' ') {
+            ++i;
+        }
+        const std::size_t firstDigit = i;
+        while (i < codeEnd && isDigit(text[i])) {
+            code = code * 10 + (text[i] - '0');
+            ++i;
+        }
+        const std::size_t digits = i - firstDigit;
+        i += i < codeEnd && text[i] == '\r' ? 1 : 0;
+        if (digits == 0 || digits > 4 || i >= codeEnd || text[i] != '\n' || code > kMaxCode) {
+            return false;
+        }
     }
     const std::size_t valueStart = i + 1;
-    const std::size_t rest = size - valueStart;
-    const std::size_t window = rest < kMaxLineBytes + 1 ? rest : kMaxLineBytes + 1;
-    const char* start = text + valueStart;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (newline == nullptr) {
+    const std::size_t end = lineEnd(valueStart);
+    if (end == kNoLineEnd) {
         return false;
     }
-    std::size_t length = static_cast<std::size_t>(newline - start);
-    const std::size_t next = valueStart + length + 1;
+    std::size_t length = end - valueStart;
+    const char* start = text + valueStart;
     length -= length > 0 && start[length - 1] == '\r' ? 1 : 0;
     tag = Tag{code, std::string_view(start, length), line_};
     lastOffset_ = position_;
-    position_ = next;
+    position_ = end + 1;
     line_ += 2;
     return true;
+}
+
+std::size_t TagScanner::lineEnd(std::size_t from) const {
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t limit = std::min(size, from + kMaxLineBytes + 1);
+    std::size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most values are a few bytes long: eight at a time, without a call.
+        for (int words = 0; words < 4 && limit - at >= 8; ++words, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + at, 8);
+            const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0A;
+            const std::uint64_t found = (x - 0x0101010101010101) & ~x & 0x8080808080808080;
+            if (found != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+            }
+        }
+    }
+    const void* newline = std::memchr(text + at, '\n', limit - at);
+    return newline == nullptr ? kNoLineEnd
+                              : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
 }
 
 bool TagScanner::next(Tag& tag) {

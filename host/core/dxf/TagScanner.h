@@ -100,6 +100,9 @@ private:
     // The next group when it has the common form and lies well inside the text; false to take
     // the general way (nothing read then).
     bool quickNext(Tag& tag);
+    // The offset of the first LF at or after from within a longest line, else kNoLineEnd.
+    std::size_t lineEnd(std::size_t from) const;
+    static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
     // More of the source after the text's end; false when there is none (then the text is the
     // whole source) or the scanner is starved.
     bool bringMore();
