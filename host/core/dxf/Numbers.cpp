@@ -37,7 +37,7 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
 // is correctly rounded, so the result is the one from_chars gives (Clinger's fast path).
 // Anything else is left to from_chars (false). More than 19 digits may wrap digits around:
 // they are refused all the same.
-bool exactlyScaled(std::string_view text, double& result) {
+[[gnu::always_inline]] inline bool exactlyScaled(std::string_view text, double& result) {
     const char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;

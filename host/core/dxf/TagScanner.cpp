@@ -133,7 +133,29 @@ bool TagScanner::readLine(std::string_view& line) {
     return true;
 }
 
-bool TagScanner::quickNext(Tag& tag) {
+[[gnu::always_inline]] inline std::size_t TagScanner::lineEnd(std::size_t from) const {
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t limit = std::min(size, from + kMaxLineBytes + 1);
+    std::size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most values are a few bytes long: eight at a time, without a call.
+        for (int words = 0; words < 4 && limit - at >= 8; ++words, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + at, 8);
+            const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0A;
+            const std::uint64_t found = (x - 0x0101010101010101) & ~x & 0x8080808080808080;
+            if (found != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+            }
+        }
+    }
+    const void* newline = std::memchr(text + at, '\n', limit - at);
+    return newline == nullptr ? kNoLineEnd
+                              : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
+}
+
+[[gnu::always_inline]] inline bool TagScanner::quickNext(Tag& tag) {
     // A code line as writers give it: blanks, one to four digits, an optional CR, LF; and a value
     // line whose end is in the text. Anything else takes the general way.
     const char* const text = text_.data();
@@ -188,28 +210,6 @@ bool TagScanner::quickNext(Tag& tag) {
     position_ = end + 1;
     line_ += 2;
     return true;
-}
-
-std::size_t TagScanner::lineEnd(std::size_t from) const {
-    const char* const text = text_.data();
-    const std::size_t size = text_.size();
-    const std::size_t limit = std::min(size, from + kMaxLineBytes + 1);
-    std::size_t at = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Most values are a few bytes long: eight at a time, without a call.
-        for (int words = 0; words < 4 && limit - at >= 8; ++words, at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text + at, 8);
-            const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0A;
-            const std::uint64_t found = (x - 0x0101010101010101) & ~x & 0x8080808080808080;
-            if (found != 0) {
-                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-            }
-        }
-    }
-    const void* newline = std::memchr(text + at, '\n', limit - at);
-    return newline == nullptr ? kNoLineEnd
-                              : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
 }
 
 bool TagScanner::next(Tag& tag) {
