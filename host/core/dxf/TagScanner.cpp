@@ -187,7 +187,8 @@ bool TagScanner::readLine(std::string_view& line) {
             ++i;
         }
         const std::size_t firstDigit = i;
-        while (i < codeEnd && isDigit(text[i])) {
+        // Five digits at most: a sixth could not make a code anyway, and the sum stays an int.
+        while (i < codeEnd && isDigit(text[i]) && i - firstDigit < 5) {
             code = code * 10 + (text[i] - '0');
             ++i;
         }
