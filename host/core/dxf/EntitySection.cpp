@@ -230,13 +230,12 @@ void growThreadHeap(std::size_t bytes) {
 }
 
 void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chunk) {
-    if (chunk.findStart) {
-        // More than a contour map's entities take (their vertex arrays and objects come to about
-        // half of their text); untouched, the rest costs no memory. A thread's heap holds at
-        // most 64 MiB.
-        const std::size_t text = (chunk.end == kNoEnd ? source.size() : chunk.end) - chunk.begin;
-        growThreadHeap(std::min(text, std::size_t{48} << 20) * 3 / 4);
-    }
+    // More than a contour map's entities take (their vertex arrays and objects come to about
+    // half of their text); untouched, the rest costs no memory. A thread's heap holds at most
+    // 64 MiB.
+    const std::size_t end = std::min(chunk.end, source.size());
+    const std::size_t text = end > chunk.begin ? end - chunk.begin : 0;
+    growThreadHeap(std::min(text, std::size_t{48} << 20) * 3 / 4);
     SourceWindow window(source, kWindowBytes);
     std::size_t at = chunk.findStart ? findRecordStart(window, chunk.begin) : chunk.begin;
     chunk.first = at;
