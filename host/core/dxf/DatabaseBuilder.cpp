@@ -649,16 +649,30 @@ void Builder::ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t 
 void Builder::addEntities(StagedDrawing& drawing) {
     const AcDbObjectId model = db_->modelSpaceId();
     const AcDbObjectId paper = db_->paperSpaceId();
+    // The layout block a handle names, if any: every entity names its owner, nearly always the
+    // same one, so the answer for the last handle is kept.
+    AcDbHandle lastHandle;
+    AcDbObjectId lastLayout;
+    const auto layoutOf = [&](AcDbHandle handle) {
+        if (handle != lastHandle) {
+            lastHandle = handle;
+            lastLayout = AcDbObjectId();
+            const auto it = blockRecordsByHandle_.find(handle);
+            if (it != blockRecordsByHandle_.end()) {
+                const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(it->second));
+                if (block != nullptr && block->isLayout()) {
+                    lastLayout = it->second;
+                }
+            }
+        }
+        return lastLayout;
+    };
     forEachStaged(drawing.entities, [&](StagedEntity& staged) {
         AcDbObjectId owner = staged.paperSpace ? paper : model;
         // An owner given by handle that is a layout's block (another paper space) is kept.
         if (!staged.owner.isNull()) {
-            const auto it = blockRecordsByHandle_.find(staged.owner);
-            if (it != blockRecordsByHandle_.end()) {
-                const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(it->second));
-                if (block != nullptr && block->isLayout()) {
-                    owner = it->second;
-                }
+            if (const AcDbObjectId layout = layoutOf(staged.owner); !layout.isNull()) {
+                owner = layout;
             }
         }
         addEntity(staged, owner);
