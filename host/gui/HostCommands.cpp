@@ -10,12 +10,14 @@
 #include "host/gui/DrawingView.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
+#include "host/gui/PlotCommand.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -89,6 +91,31 @@ void zoomCommand() {
         return;
     }
     zoomWindowByPicks(*editor);
+}
+
+// The view from above: the host's user coordinate system is the world's, so every option gives
+// the world's plan view, zoomed to the extents as the CAD program's PLAN does.
+void planCommand() {
+    ed::Editor* editor = ed::Editor::current();
+    ed::EditorContext* context = editor != nullptr ? editor->context() : nullptr;
+    if (context == nullptr || context->database() == nullptr) {
+        print(u"\nPLAN: no drawing is open.\n");
+        return;
+    }
+    acedInitGet(0, u"Current Ucs World");
+    std::u16string option;
+    if (acedGetKword(u"\nEnter an option [Current ucs/Ucs/World] <Current>: ", option) == RTCAN) {
+        return;
+    }
+    ed::Viewport& view = context->view().viewport;
+    const AcGePoint3d center = view.worldCenter();
+    view.direction = AcGeVector3d::kZAxis;
+    view.target = AcGePoint3d::kOrigin;
+    view.twist = 0.0;
+    view.center = AcGePoint2d(center.x, center.y);
+    if (!ap::zoomExtents(*editor)) {
+        editor->regen();
+    }
 }
 
 void panCommand() {
@@ -251,6 +278,8 @@ void apploadCommand() {
     request.filter = kModuleFilter;
     request.defaultExtension = u"arx";
     request.hideReadOnly = true;
+    // The modules are built and installed beside the program.
+    request.initialFolder = QCoreApplication::applicationDirPath().toStdU16String();
     if (const auto path = platform::dialogs::fileDialog(request)) {
         gui->application().linker().load(*path, true);
     }
@@ -263,10 +292,12 @@ struct HostCommand {
     AcRxFunctionPtr function;
 };
 
-constexpr std::array<HostCommand, 10> kCommands = {{
+constexpr std::array<HostCommand, 12> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
+    {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
     {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
+    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand},
     {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand},
     {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand},
     {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand},
@@ -305,8 +336,7 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
     return Acad::eOk;
 }
 
-std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
-                                                  std::u16string& reason) {
+std::optional<FileAnswer> splitFileAnswer(std::u16string_view answer, std::u16string& reason) {
     std::size_t at = 0;
     auto skipBlanks = [&] {
         while (at < answer.size() && ap::isBlank(answer[at])) {
@@ -314,34 +344,45 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
         }
     };
     skipBlanks();
-    PictureRequest request;
+    FileAnswer split;
     if (at < answer.size() && answer[at] == u'"') {
         const std::size_t close = answer.find(u'"', at + 1);
         if (close == std::u16string_view::npos) {
             reason = u"the file name's closing quote is missing.";
             return std::nullopt;
         }
-        request.path = answer.substr(at + 1, close - at - 1);
+        split.path = answer.substr(at + 1, close - at - 1);
         at = close + 1;
     } else {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        request.path = answer.substr(start, at - start);
+        split.path = answer.substr(start, at - start);
     }
-    if (request.path.empty()) {
+    if (split.path.empty()) {
         reason = u"a file name is needed.";
         return std::nullopt;
     }
-    std::vector<std::u16string_view> words;
     for (skipBlanks(); at < answer.size(); skipBlanks()) {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        words.push_back(answer.substr(start, at - start));
+        split.words.push_back(answer.substr(start, at - start));
     }
+    return split;
+}
+
+std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
+                                                  std::u16string& reason) {
+    std::optional<FileAnswer> split = splitFileAnswer(answer, reason);
+    if (!split) {
+        return std::nullopt;
+    }
+    PictureRequest request;
+    request.path = std::move(split->path);
+    std::vector<std::u16string_view>& words = split->words;
     if (!words.empty()) {
         const std::u16string last = ap::asciiUpper(words.back());
         if (last == u"E" || last == u"EXTENTS") {

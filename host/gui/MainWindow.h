@@ -48,7 +48,8 @@ public:
     void setCloseHandler(std::function<void()> handler) { closing_ = std::move(handler); }
 
     // Geometry and dock state kept in an INI file: read back now, written when the window
-    // closes. An empty name keeps nothing.
+    // closes; a file without them (the first run) places the window over most of the screen.
+    // An empty name keeps nothing.
     void rememberGeometryIn(const QString& settingsFile);
 
     void showCursorPosition(const AcGePoint3d& point);

@@ -7,6 +7,7 @@
 #include "host/core/ed/Aced.h"
 #include "host/core/ed/Ask.h"
 #include "host/core/ed/ScriptSource.h"
+#include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <deque>
@@ -246,7 +247,9 @@ private:
     bool saveAs() {
         const auto path = restOrAnswer(u"\nEnter file name: ");
         AcApDocument* doc = currentOrSay(u"SAVEAS");
-        return doc != nullptr && path && saveDrawing(*doc, *path, printer());
+        // A name without an extension is a drawing's, as the file dialog's default says.
+        return doc != nullptr && path &&
+               saveDrawing(*doc, platform::dialogs::withDefaultExtension(*path, u"dxf"), printer());
     }
 
     bool appLoad() {

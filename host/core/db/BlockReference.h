@@ -73,3 +73,16 @@ private:
     std::vector<db::SubRecord> attributes_;
     std::unique_ptr<db::SubRecord> seqEnd_;
 };
+
+namespace db {
+
+// Host side: the box of a block's entities through toWorld, at nesting depth (0 for a block
+// that model space references); nested references and kept entities drawn through blocks
+// (dimensions) go one level deeper each. eInvalidExtents for a block without geometry, one
+// that is not a block, or beyond a nesting of 16 (a block that contains itself).
+Acad::ErrorStatus blockExtents(AcDbObjectId block, const AcGeMatrix3d& toWorld, int depth,
+                               AcDbExtents& extents);
+// Host side: an entity's extents as part of a block at depth.
+Acad::ErrorStatus entityExtents(const AcDbEntity& entity, int depth, AcDbExtents& extents);
+
+} // namespace db
