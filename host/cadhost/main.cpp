@@ -6,6 +6,7 @@
 #include "host/core/ap/DrawingFiles.h"
 #include "host/core/ap/ScriptRunner.h"
 #include "host/core/ap/Text.h"
+#include "host/core/draft/DraftingCommands.h"
 #include "host/core/ed/CommandLine.h"
 #include "host/core/ed/Viewport.h"
 #include "host/gui/GuiHost.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
 
     ed::StreamCommandLine standardOutput(stdout);
     ap::Application app(options.identity);
+    const draft::DraftingCommands drafting(app.commands());
     gui::GuiOptions guiOptions;
     if (script) {
         guiOptions.qtDialogs = false;

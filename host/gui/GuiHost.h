@@ -22,7 +22,7 @@ namespace gui {
 
 class CommandLine;
 class DocumentTabs;
-class DrawingView;
+class DrawingWidget;
 class MainWindow;
 
 struct GuiOptions {
@@ -52,12 +52,9 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // The GUI that exists, or null (the host's commands reach it so).
-    static GuiHost* current();
-
     ap::Application& application() const { return app_; }
     MainWindow& window() const { return *window_; }
-    DrawingView& view() const;
+    DrawingWidget& view() const;
     CommandLine& commandLine() const;
     GuiInputSource& input() { return *input_; }
     CommandRunner& commands() { return *runner_; }

@@ -2,7 +2,7 @@
 #include "host/gui/MainWindow.h"
 
 #include "host/gui/CommandLine.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -32,7 +32,7 @@ MainWindow::MainWindow(ed::EditorContext& drawing, QWidget* parent)
     setWindowTitle(QStringLiteral("cadhost"));
     setObjectName(QStringLiteral("MainWindow"));
     auto* centre = new QWidget;
-    view_ = new DrawingView(drawing, centre);
+    view_ = new DrawingWidget(drawing, centre);
     tabs_->setDocumentMode(true);
     tabs_->setExpanding(false);
     tabs_->setTabsClosable(true);

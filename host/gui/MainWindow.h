@@ -16,7 +16,7 @@ class QTabBar;
 namespace gui {
 
 class CommandLine;
-class DrawingView;
+class DrawingWidget;
 
 // The menu bar holds File (New, Open, Save, Save As, Close, Exit), View (Zoom Extents, Zoom
 // Window, Pan) and Tools (Load Application); others add theirs after them (the automation
@@ -35,7 +35,7 @@ public:
     // The view shows drawing (the document layer's context), which must outlive the window.
     explicit MainWindow(ed::EditorContext& drawing, QWidget* parent = nullptr);
 
-    DrawingView& view() const { return *view_; }
+    DrawingWidget& view() const { return *view_; }
     CommandLine& commandLine() const { return *commandLine_; }
     QDockWidget& commandLineDock() const { return *commandLineDock_; }
     QTabBar& tabs() const { return *tabs_; }
@@ -63,7 +63,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut,
                      std::function<void()> MenuActions::*slot);
 
-    DrawingView* view_;
+    DrawingWidget* view_;
     CommandLine* commandLine_;
     QDockWidget* commandLineDock_;
     QTabBar* tabs_;

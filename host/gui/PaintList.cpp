@@ -149,14 +149,16 @@ void PaintList::text(const QColor& color, const QTransform& toScreen, const QFon
     texts_.push_back({ink_.color(color), toScreen, font, lines});
 }
 
-void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const {
+void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+                     const QPen* strokePen) const {
     std::optional<Pen> pen;
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
-            playStroke(painter, strokes_[item.index], rows, pen);
+            playStroke(painter, strokes_[item.index], rows, pen, strokePen);
         } else if (item.kind == Kind::area) {
+            // A highlight's pass dashes the outlines only; the fill is in the image already.
             const Area& area = areas_[item.index];
-            if (area.bounds.adjusted(0, -1, 0, 1).intersects(rows)) {
+            if (strokePen == nullptr && area.bounds.adjusted(0, -1, 0, 1).intersects(rows)) {
                 painter.setPen(Qt::NoPen);
                 pen.reset();
                 painter.setBrush(area.color);
@@ -210,14 +212,20 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
 }
 
 void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                           std::optional<Pen>& pen) const {
+                           std::optional<Pen>& pen, const QPen* strokePen) const {
     // The rows that the pen reaches beyond the points.
     const double reach = stroke.pen.width / 2.0;
     const QRectF reached = rows.adjusted(0, -reach, 0, reach);
     if (!meetRows(stroke.top, stroke.bottom, reached)) {
         return;
     }
-    if (pen != stroke.pen) {
+    if (strokePen != nullptr) {
+        // A highlight's dashes as wide as the stroke they lie on.
+        QPen dashes = *strokePen;
+        dashes.setWidthF(stroke.pen.width);
+        painter.setPen(dashes);
+        pen.reset();
+    } else if (pen != stroke.pen) {
         // Lines of a weight end and bend round, as plotted lines do.
         painter.setPen(stroke.pen.width > 0.0 ? QPen(stroke.pen.color, stroke.pen.width,
                                                      Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)

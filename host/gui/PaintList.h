@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
@@ -58,8 +59,10 @@ public:
 
     // Draws what meets rows, as far as closed (screen pixels; the painter maps them to its device).
     // Texts are drawn holding textLock when one is given: the fonts of the list are shared by the
-    // threads that play it, and Qt resolves a font into its engine on first use.
-    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const;
+    // threads that play it, and Qt resolves a font into its engine on first use. Given a pen,
+    // every stroke is drawn with it instead of its own colour (a highlight's dashes).
+    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+              const QPen* strokePen = nullptr) const;
 
 private:
     struct Pen {
@@ -104,7 +107,7 @@ private:
     // Draws the stroke's pieces that meet rows; sets the painter's pen to it first, unless pen
     // (the pen set last) is its pen already.
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                    std::optional<Pen>& pen) const;
+                    std::optional<Pen>& pen, const QPen* strokePen) const;
 
     PixelPath path_;
     Ink ink_;

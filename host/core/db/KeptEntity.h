@@ -46,7 +46,9 @@ public:
 private:
     std::u16string dxfName_;
     std::vector<SubRecord> followers_;
-    std::unique_ptr<const KeptGeometry> geometry_;
+    // Shared, not owned alone: the geometry never changes once read, so a copy (the undo
+    // journal's) may hold the same one.
+    std::shared_ptr<const KeptGeometry> geometry_;
 };
 
 } // namespace db

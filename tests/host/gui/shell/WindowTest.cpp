@@ -1,7 +1,7 @@
 // The main window: its geometry and dock state kept in a settings file from one window to the
 // next, and the cursor's world coordinates in the status bar.
 #include "ShellFixture.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QDockWidget>
 #include <QLabel>
