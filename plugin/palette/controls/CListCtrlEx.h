@@ -57,6 +57,11 @@ public:
     // The horizontal alignment of a column's texts, left for a column without a heading.
     Qt::Alignment columnAlignment(int column) const;
 
+    // Scrolls the list vertically so that the whole row is in view (after the scroll bars took
+    // in the rows added since the last pass of the event loop); false for a row that does not
+    // exist.
+    bool EnsureVisible(int row);
+
     // Opens the in-place editor over (row, column) with startText, or with the cell's text when
     // startText is empty, after scrolling the cell into view. None for a row or column that
     // does not exist or a column narrower than 5 pixels. The editor lies from 4 pixels right
