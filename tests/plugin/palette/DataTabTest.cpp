@@ -6,6 +6,8 @@
 #include "PaletteFixture.h"
 #include "host/api/adui.h"
 #include "host/api/ed.h"
+#include "host/core/ap/DrawingFiles.h"
+#include "host/core/ap/Zoom.h"
 #include "plugin/frame/DocData.h"
 #include "plugin/palette/DialogResource.h"
 #include "plugin/palette/controls/CCheckComboBox.h"
@@ -14,6 +16,7 @@
 #include "plugin/resources/ResourceIds.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -529,6 +532,54 @@ TEST_F(DataTab, ThePaletteDeletedWithAnEditOpenEndsTheEditFirst) {
     DeletePaletteSet();
     settle();
     EXPECT_EQ(points()[1].dHigh, 55);
+}
+
+// The data tab after an acquisition on the sample drawing, and with the title tip over a note
+// too long for its column; the pictures (the palette set floating, the tip laid over it where it
+// stands on the screen) are kept in the test's folder for the documentation.
+TEST_F(PaletteTest, PicturesOfTheDataTabAfterAnAcquisitionAndWithATitleTip) {
+    const std::filesystem::path sample =
+        std::filesystem::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf";
+    ASSERT_NE(ap::openDrawing(documents(), sample.u16string(),
+                              [this](std::u16string_view text) { app_.print(text); }),
+              nullptr);
+    ASSERT_TRUE(ap::zoomExtents(app_.editor()));
+    vexa();
+    const QRect floating(50, 50, 320, 720);
+    ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_FLOAT, &floating));
+    settle();
+    {
+        Picks pick(gui_.input(), {AcGePoint3d(1757229, 5917438, 0)});
+        ASSERT_TRUE(ui(u"-UI CLICK 110"));
+    }
+    CListCtrlEx& list = *hostDialog().dataTab().pointList();
+    ASSERT_EQ(docData().vecData.size(), 234u) << "the sample's 233 crossings, less three at "
+                                                 "vertices, and its four vertices";
+    EXPECT_EQ(list.GetItemCount(), 232) << "the two turning points are not listed";
+    const std::filesystem::path pictures = folder() / "pictures";
+    std::filesystem::create_directories(pictures);
+    const QString folderName = QString::fromStdString(pictures.string()) + QChar('/');
+    ASSERT_TRUE(g_pPaletteSet->grab().save(folderName + QStringLiteral("data-tab.png")));
+
+    const QString note = QStringLiteral("陡坎下缘冲沟口");
+    ASSERT_TRUE(ui(u"-UI CELL 106 3 3"));
+    ASSERT_TRUE(ui(u"-UI KEYS 1001 " + note.toStdU16String()));
+    ASSERT_TRUE(ui(u"-UI KEY 1001 ENTER"));
+    EXPECT_EQ(docData().vecData[3].strNote, note.toStdU16String());
+    QWidget& window = *list.window();
+    const QPoint cell = list.visualRect(list.model()->index(3, 3)).center();
+    QTest::mouseMove(window.windowHandle(), list.viewport()->mapTo(&window, cell));
+    settle();
+    const CTitleTip& tip = list.titleTip();
+    ASSERT_TRUE(tip.isVisible()) << "the note is wider than its column";
+    EXPECT_TRUE(list.hasFocus());
+    QPixmap picture = g_pPaletteSet->grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(tip.mapToGlobal(QPoint()) - g_pPaletteSet->mapToGlobal(QPoint()),
+                           const_cast<CTitleTip&>(tip).grab());
+    }
+    ASSERT_TRUE(picture.save(folderName + QStringLiteral("data-tab-title-tip.png")));
 }
 
 } // namespace
