@@ -112,6 +112,11 @@ QString CListCtrlEx::GetItemText(int row, int column) const {
 }
 
 void CListCtrlEx::DeleteAllItems() {
+    // The cell an open edit belongs to goes with its row: the edit is cancelled, so that its
+    // text never lands on whatever row takes that place next.
+    for (CListCellEdit* editor : viewport()->findChildren<CListCellEdit*>()) {
+        editor->Cancel();
+    }
     setRowCount(0);
     rowColors_.clear();
     viewport()->update();

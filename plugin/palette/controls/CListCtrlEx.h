@@ -52,7 +52,8 @@ public:
     // Empty for a cell that does not exist.
     QString GetItemText(int row, int column) const;
     int GetItemCount() const { return rowCount(); }
-    // Removes every row, and with them every row colour (SetRowColors).
+    // Removes every row, and with them every row colour (SetRowColors); an open edit is
+    // cancelled first (cellEditEnded without text).
     void DeleteAllItems();
     // The horizontal alignment of a column's texts, left for a column without a heading.
     Qt::Alignment columnAlignment(int column) const;

@@ -523,6 +523,25 @@ TEST_F(DataPage, APageFourHundredPixelsHighLaysOutItsListAndBottomRow) {
     EXPECT_EQ(GetDlgItem<QWidget>(*page_, IDC_ADD_POINT)->y(), 374);
 }
 
+// Another drawing becomes current while an edit is open (its tab takes no focus): the list is
+// refilled from the other drawing and the edit is cancelled; its text reaches neither record.
+TEST_F(DataTab, AnEditOpenWhenAnotherDrawingBecomesCurrentIsCancelled) {
+    AcApDocument* first = documents().curDocument();
+    ASSERT_TRUE(cellClick(1, 1));
+    ASSERT_TRUE(ui(u"-UI KEYS 1001 55"));
+    AcApDocument* second = documents().newDocument();
+    ASSERT_NE(second, nullptr);
+    settle();
+    fillPoints();
+    ReloadPaletteTabs();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(points()[1].dHigh, 40) << "the other drawing's record is untouched";
+    EXPECT_EQ(cell(1, 1), QStringLiteral("40"));
+    ASSERT_EQ(documents().activateDocument(first), Acad::eOk);
+    settle();
+    EXPECT_EQ(points()[1].dHigh, 101.25) << "the first drawing's record is untouched";
+}
+
 // The palette goes (the module's unload) while an edit is open: the edit ends as its window goes,
 // as at any loss of the focus, while the page still stands.
 TEST_F(DataTab, ThePaletteDeletedWithAnEditOpenEndsTheEditFirst) {
