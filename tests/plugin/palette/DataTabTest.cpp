@@ -380,6 +380,31 @@ TEST_F(DataTab, TheFilterKeepsTheTickedLayersAsTheSummaryRuleDoesWithAComma) {
     EXPECT_FALSE(summaryRuleKeeps(QStringLiteral("DGX; SQX"), u"DGX"));
 }
 
+// Points hidden by the filter are saved hidden and come back hidden, although the refilled
+// filter shows every layer ticked; "筛选" shows them again.
+TEST_F(DataTab, HiddenPointsStayHiddenThroughTheDataFileUntilTheFilterRunsAgain) {
+    ASSERT_TRUE(ui(u"-UI COMBO 108 TEXT SQX"));
+    ASSERT_TRUE(ui(u"-UI COMBO 108 CLOSE"));
+    ASSERT_TRUE(ui(u"-UI CLICK 109"));
+    ASSERT_EQ(points()[3].nType, kFiltered);
+    const std::u16string file = (folder() / "hidden.txt").u16string();
+    dialogs_.answerFileDialog(file);
+    ASSERT_TRUE(ui(u"-UI CLICK 104"));
+    documents().newDocument();
+    settle();
+    dialogs_.answerFileDialog(file);
+    ASSERT_TRUE(ui(u"-UI CLICK 103"));
+    ASSERT_EQ(points().size(), 8u);
+    EXPECT_EQ(points()[3].nType, kFiltered);
+    EXPECT_FALSE(column(5).contains(QStringLiteral("SQX")));
+    // The added point, hidden by the filter too, is no longer of its kind: its layer is offered.
+    EXPECT_EQ(points()[5].nType, kFiltered);
+    EXPECT_EQ(combo().CheckedItemTexts(), QStringList({"DGX", "DGX1", "SQX", "加点层"}));
+    ASSERT_TRUE(ui(u"-UI CLICK 109"));
+    EXPECT_EQ(points()[3].nType, kContour);
+    EXPECT_EQ(column(5), QStringList({"", "DGX", "SQX", "DGX1", "加点层", "DGX", ""}));
+}
+
 TEST_F(DataTab, TheFilterDoesNothingWithoutPoints) {
     docData().vecData.clear();
     ReloadPaletteTabs();
