@@ -16,6 +16,14 @@ inline constexpr int kLargestPictureSide = 16384;
 // The border around a picture of the extents, as a share of the extents' side that binds.
 inline constexpr double kPictureBorder = 0.02;
 
+// The rectangle of display coordinates (along view's direction and twist) that holds the
+// extents of model space, recomputed. None for a drawing without geometry.
+struct DisplayBox {
+    AcGePoint2d low;
+    AcGePoint2d high;
+};
+std::optional<DisplayBox> displayExtents(AcDbDatabase& database, const ed::Viewport& view);
+
 // The view of a picture width x height pixels: what `shown` shows (at least its width and
 // height about its centre, as acedSetCurrentView fits them), or, with extents, the whole
 // drawing (the extents of model space, recomputed, seen along the view's direction) within a

@@ -222,4 +222,73 @@ TEST_F(CadhostTest, WithoutAScriptOrADisplayItSaysThatItNeedsADisplay) {
     EXPECT_EQ(missing.exitCode, 1) << "a drawing that cannot be opened fails the run";
 }
 
+// --help and --version answer before anything starts: with no display and with one.
+TEST_F(CadhostTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
+    for (const char* platform : {static_cast<const char*>(nullptr), "offscreen"}) {
+        const std::string where = platform == nullptr ? "without a display" : platform;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            ::unsetenv(variable);
+        }
+        if (platform != nullptr) {
+            ::setenv("QT_QPA_PLATFORM", platform, 1);
+        }
+        for (const char* option : {"--help", "-h"}) {
+            const Outcome help = runProgram({kCadhost.string(), "map.dxf", option},
+                                            folder_ / "help.txt", folder_ / "help.err");
+            EXPECT_EQ(help.exitCode, 0) << where << " " << option << "\n" << help.errors;
+            EXPECT_TRUE(help.output.starts_with("usage: cadhost ")) << where << "\n" << help.output;
+            EXPECT_NE(help.output.find("  R17.1  ACAD-6001:804  AutoCAD 2008"), std::string::npos)
+                << where << "\n"
+                << help.output;
+            EXPECT_EQ(help.errors, "") << where;
+        }
+        const Outcome version = runProgram({kCadhost.string(), "--version"},
+                                           folder_ / "version.txt", folder_ / "version.err");
+        EXPECT_EQ(version.exitCode, 0) << where;
+        EXPECT_TRUE(version.output.starts_with("cadhost 3.")) << where << "\n" << version.output;
+        EXPECT_NE(version.output.find("R17.0"), std::string::npos) << version.output;
+        EXPECT_EQ(version.errors, "") << where;
+    }
+}
+
+TEST_F(CadhostTest, AnUnknownReleaseOrProductIsRefusedWithTheKnownOnes) {
+    const struct {
+        std::vector<std::string> options;
+        const char* reason;
+    } cases[] = {
+        {{"--release", "R19.0"}, "cadhost: unknown release \"R19.0\""},
+        {{"--product", "ACAD-0000:409"}, "cadhost: unknown product \"ACAD-0000:409\""},
+        {{"--release", "R18.2", "--product", "ACAD-5001:804"},
+         "the product \"ACAD-5001:804\" is not of release \"R18.2\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {kCadhost.string(), "--script",
+                                              (folder_ / "script.scr").string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        std::ofstream(folder_ / "script.scr") << "NEW\n";
+        const Outcome run = runProgram(arguments, folder_ / "out.txt", folder_ / "err.txt");
+        EXPECT_EQ(run.exitCode, 2) << c.reason;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        for (const char* known :
+             {"  R17.0  ACAD-5001:804  AutoCAD 2007\n", "  R18.2  ACAD-A001:804  AutoCAD 2012\n"}) {
+            EXPECT_NE(run.errors.find(known), std::string::npos) << run.errors;
+        }
+        EXPECT_EQ(run.output, "") << "the script ran";
+    }
+}
+
+TEST_F(CadhostTest, AHeadlessRunWritesNothingOfTheToolkitsOnStandardError) {
+    // Without a runtime folder Qt has one more thing to say.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("QT_QPA_PLATFORM");
+    std::ofstream(folder_ / "script.scr") << "ZOOM E\nPNGOUT\n"
+                                          << (folder_ / "view.png").string() << " 200 100\n";
+    const Outcome run = runProgram(
+        {kCadhost.string(), "--script", (folder_ / "script.scr").string(), kVolcano.string()},
+        folder_ / "out.txt", folder_ / "err.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("PNGOUT: wrote"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "");
+}
+
 } // namespace

@@ -49,7 +49,9 @@ public:
     // flags ask for: kAutoWrite by default (so the command may write), kRead with
     // ACRX_CMD_DOCREADLOCK, kXWrite with ACRX_CMD_DOCEXCLUSIVELOCK, none with
     // ACRX_CMD_SESSION or ACRX_CMD_NOINTERNALLOCK (or when no document is open). The lock is
-    // undone when the command returns.
+    // undone when the command returns. What the command highlighted (its selections and picks)
+    // is shown until the outermost command returns; what an operation outside any command
+    // highlighted (a palette's pick), until it releases its last lock of the document.
     CommandResult runCommand(std::u16string_view typed);
 
     // The modules registered for this release (StartupLoader.h).
@@ -71,6 +73,19 @@ private:
         AcRxDynamicLinker& linker_;
     };
 
+    // Takes the highlights away when an operation outside any command ends.
+    class OperationEnds : public AcApDocManagerReactor {
+    public:
+        OperationEnds(ed::Editor& editor, AcEdCommandStack& commands)
+            : editor_(editor), commands_(commands) {}
+        void documentLockModeChanged(AcApDocument* doc, AcAp::DocLockMode, AcAp::DocLockMode,
+                                     AcAp::DocLockMode, const ACHAR*) override;
+
+    private:
+        ed::Editor& editor_;
+        AcEdCommandStack& commands_;
+    };
+
     HostIdentity identity_;
     ed::Editor editor_;
     ed::EditorInstallation installation_{editor_};
@@ -79,6 +94,7 @@ private:
     DocumentContext context_{documents_};
     AcRxDynamicLinker linker_;
     DocumentMessages documentMessages_;
+    OperationEnds operationEnds_{editor_, commands_};
 };
 
 } // namespace ap

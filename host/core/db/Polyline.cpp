@@ -59,11 +59,12 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
         return status;
     }
     const Widths widths{std::max(startWidth, 0.0), std::max(endWidth, 0.0)};
-    if (widths_.empty() && (widths.start != 0.0 || widths.end != 0.0)) {
-        widths_.reserve(chain_.vertices().capacity());
-        widths_.resize(numVerts());
-    }
-    if (!widths_.empty()) {
+    // The first vertex with a width gives every vertex one (the others none).
+    if (!widths_.empty() || widths.start != 0.0 || widths.end != 0.0) {
+        if (widths_.empty()) {
+            widths_.reserve(chain_.vertices().capacity());
+            widths_.resize(numVerts());
+        }
         widths_.insert(widths_.begin() + index, widths);
     }
     chain_.insertVertex(index, point, bulge);

@@ -45,8 +45,18 @@ private:
     void takeHandle(AcDbHandle& handle, std::size_t line);
     void takeEntityHandles(StagedEntity& staged);
 
-    // Names.
+    // Names. A record that entities or layers name, by the name as the file has it: looked up
+    // once in the table (each name decoded once), made with a warning when the table lacks it.
+    struct NamedKind {
+        std::unordered_map<RawName, AcDbObjectId>& cache;
+        AcDbObjectId table;
+        std::u16string_view what;      // "layer"
+        std::u16string_view tableName; // "LAYER"
+    };
     std::u16string decode(RawName name, std::size_t line);
+    template <class Record, class Prepare>
+    AcDbObjectId recordNamed(RawName name, std::size_t line, const NamedKind& kind,
+                             Prepare prepare);
     AcDbObjectId layerNamed(RawName name, std::size_t line);
     AcDbObjectId linetypeNamed(RawName name, std::size_t line);
     AcDbObjectId styleNamed(RawName name, std::size_t line);
@@ -211,71 +221,56 @@ AcDbObjectId Builder::record(AcDbObjectId table, std::u16string_view name) const
     return t != nullptr ? t->find(name, false) : AcDbObjectId();
 }
 
+template <class Record, class Prepare>
+AcDbObjectId Builder::recordNamed(RawName name, std::size_t line, const NamedKind& kind,
+                                  Prepare prepare) {
+    const auto it = kind.cache.find(name);
+    if (it != kind.cache.end()) {
+        return it->second;
+    }
+    const std::u16string decoded = decode(name, line);
+    AcDbObjectId id = record(kind.table, decoded);
+    if (id.isNull()) {
+        auto created = std::make_unique<Record>();
+        if (created->setName(decoded) == Acad::eOk) {
+            prepare(*created);
+            db_->addObject(std::move(created), kind.table, {}, &id);
+            warnings_.add(line, std::u16string(kind.what) + u" \"" + decoded +
+                                    u"\" is not in the " + std::u16string(kind.tableName) +
+                                    u" table: created");
+        }
+    }
+    kind.cache.emplace(name, id);
+    return id;
+}
+
 AcDbObjectId Builder::layerNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return db_->layerZero();
     }
-    const auto it = layers_.find(name);
-    if (it != layers_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->layerTableId(), decoded);
-    if (id.isNull()) {
-        auto layer = std::make_unique<AcDbLayerTableRecord>();
-        if (layer->setName(decoded) == Acad::eOk) {
-            layer->setLinetypeObjectId(db_->continuousLinetype());
-            db_->addObject(std::move(layer), db_->layerTableId(), {}, &id);
-            warnings_.add(line, u"layer \"" + decoded + u"\" is not in the LAYER table: created");
-        }
-    }
-    layers_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbLayerTableRecord>(
+        name, line, {layers_, db_->layerTableId(), u"layer", u"LAYER"},
+        [this](AcDbLayerTableRecord& layer) {
+            layer.setLinetypeObjectId(db_->continuousLinetype());
+        });
 }
 
 AcDbObjectId Builder::linetypeNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return {};
     }
-    const auto it = linetypes_.find(name);
-    if (it != linetypes_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->linetypeTableId(), decoded);
-    if (id.isNull()) {
-        auto linetype = std::make_unique<AcDbLinetypeTableRecord>();
-        if (linetype->setName(decoded) == Acad::eOk) {
-            db_->addObject(std::move(linetype), db_->linetypeTableId(), {}, &id);
-            warnings_.add(line,
-                          u"linetype \"" + decoded + u"\" is not in the LTYPE table: created");
-        }
-    }
-    linetypes_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbLinetypeTableRecord>(
+        name, line, {linetypes_, db_->linetypeTableId(), u"linetype", u"LTYPE"},
+        [](AcDbLinetypeTableRecord&) {});
 }
 
 AcDbObjectId Builder::styleNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return {};
     }
-    const auto it = styles_.find(name);
-    if (it != styles_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->textStyleTableId(), decoded);
-    if (id.isNull()) {
-        auto style = std::make_unique<AcDbTextStyleTableRecord>();
-        if (style->setName(decoded) == Acad::eOk) {
-            style->setFileName(u"txt");
-            db_->addObject(std::move(style), db_->textStyleTableId(), {}, &id);
-            warnings_.add(line,
-                          u"text style \"" + decoded + u"\" is not in the STYLE table: created");
-        }
-    }
-    styles_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbTextStyleTableRecord>(
+        name, line, {styles_, db_->textStyleTableId(), u"text style", u"STYLE"},
+        [](AcDbTextStyleTableRecord& style) { style.setFileName(u"txt"); });
 }
 
 void Builder::addTypedTable(StagedTable& table, AcDbObjectId tableId) {

@@ -1,4 +1,4 @@
-// gui::DrawingView: the widget that shows the current drawing and takes the mouse's picks.
+// gui::DrawingWidget: the widget that shows the current drawing and takes the mouse's picks.
 #pragma once
 
 #include "host/core/ed/DrawingView.h"
@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AcDbDatabase;
 
@@ -21,13 +22,16 @@ namespace gui {
 struct PromptOverlay {
     ed::RequestKind kind = ed::RequestKind::point;
     std::optional<AcGePoint3d> basePoint;  // the rubber band's start
+    bool box = false;                      // from basePoint a selection box, not a band
     const ed::DragPreview* drag = nullptr; // the set that follows the cursor
 };
 
 // Shows the drawing of a context (the current document's): its viewport is the widget (the
 // screen size follows the widget's size; a wheel turn zooms about the cursor, the middle
-// button pans), over it the acedGrDraw vectors, and, while a prompt waits, the rubber band,
-// the dragged set and the pick box.
+// button pans), over it the acedGrDraw vectors, and, while a prompt waits, the rubber band (or
+// a selection's box: to the right of its first corner a window, drawn solid, to the left a
+// crossing, dashed), the dragged set and the pick box. The highlighted entities of the drawing
+// (ed::ViewState) are part of the rendered image: it is rendered again when they change.
 //
 // The drawing is rendered once into an image and reused while only what lies over it changes
 // (the cursor, the rubber band, a drag, temporary vectors); it is rendered again when the
@@ -39,17 +43,18 @@ struct PromptOverlay {
 // left click while a prompt waits is a point picked (a plan point on the view's target plane,
 // without z), Escape a cancel; other keys go to the command line. It borrows the context,
 // which must outlive it.
-class DrawingView : public QWidget, public ed::DrawingView {
+class DrawingWidget : public QWidget, public ed::DrawingView {
 public:
     struct Events {
-        std::function<void(const AcGePoint3d& point)> pointPicked;
+        // shift: the click was made with Shift held (it takes away from a selection).
+        std::function<void(const AcGePoint3d& point, bool shift)> pointPicked;
         std::function<void()> cancelPressed;
         std::function<void(const AcGePoint3d& point)> cursorMoved;
         // Typing in the drawing types at the command line.
         std::function<void(QKeyEvent* event)> keyForCommandLine;
     };
 
-    explicit DrawingView(ed::EditorContext& drawing, QWidget* parent = nullptr);
+    explicit DrawingWidget(ed::EditorContext& drawing, QWidget* parent = nullptr);
 
     // acedGetAcadDwgView()->SetFocus().
     void SetFocus() override;
@@ -97,6 +102,7 @@ private:
     // What image_ shows.
     const AcDbDatabase* imageDatabase_ = nullptr;
     ed::Viewport imageViewport_;
+    std::vector<AcDbObjectId> imageHighlighted_;
     bool imageValid_ = false;
     int renders_ = 0;
     QTimer settle_; // runs while the user zooms or pans

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gui {
+namespace db {
 
 // A single-line text (TEXT) as shown: %%d degree sign, %%p plus-minus, %%c diameter, %%%
 // percent, %%nnn the character of that decimal code; the underline, overline and strike
@@ -19,4 +19,4 @@ std::u16string singleLineText(std::u16string_view text);
 // \K \k) are dropped. An unknown code keeps its letter. Lines are not wrapped here.
 std::vector<std::u16string> mtextLines(std::u16string_view contents);
 
-} // namespace gui
+} // namespace db

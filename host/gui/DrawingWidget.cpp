@@ -1,5 +1,5 @@
 // The drawing view: the cached image of the drawing, what lies over it, and the mouse.
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include "host/core/db/Entity.h"
 #include "host/core/db/Open.h"
@@ -23,6 +23,9 @@ namespace {
 constexpr int kSettleMilliseconds = 150;
 // One notch of the wheel zooms by this factor.
 constexpr double kWheelZoom = 1.25;
+// A selection's box: a window and a crossing.
+const QColor kWindowBox{90, 140, 255};
+const QColor kCrossingBox{90, 210, 120};
 
 bool sameDirection(const ed::Viewport& a, const ed::Viewport& b) {
     return a.direction == b.direction && a.twist == b.twist && a.target == b.target;
@@ -42,7 +45,7 @@ QTransform imageMove(const ed::Viewport& before, const ed::Viewport& after) {
 
 } // namespace
 
-DrawingView::DrawingView(ed::EditorContext& drawing, QWidget* parent)
+DrawingWidget::DrawingWidget(ed::EditorContext& drawing, QWidget* parent)
     : QWidget(parent), drawing_(drawing) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -54,53 +57,56 @@ DrawingView::DrawingView(ed::EditorContext& drawing, QWidget* parent)
     updateCursorShape();
 }
 
-void DrawingView::SetFocus() {
+void DrawingWidget::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
-void DrawingView::setPrompt(const std::optional<PromptOverlay>& prompt) {
+void DrawingWidget::setPrompt(const std::optional<PromptOverlay>& prompt) {
     prompt_ = prompt;
     updateCursorShape();
     update();
 }
 
-void DrawingView::invalidateDrawing() {
+void DrawingWidget::invalidateDrawing() {
     imageValid_ = false;
     update();
 }
 
-void DrawingView::syncScreenSize() {
+void DrawingWidget::syncScreenSize() {
     resizeScreen(drawing_.view().viewport, width(), height());
     update();
 }
 
-AcGePoint3d DrawingView::worldAt(const QPointF& pixel) const {
+AcGePoint3d DrawingWidget::worldAt(const QPointF& pixel) const {
     return drawing_.view().viewport.fromPixel(AcGePoint2d(pixel.x(), pixel.y()));
 }
 
-bool DrawingView::imageIsCurrent() const {
+bool DrawingWidget::imageIsCurrent() const {
     const ed::Viewport& view = drawing_.view().viewport;
     return imageValid_ && imageDatabase_ == drawing_.database() && imageViewport_ == view &&
-           image_.width() == view.screenWidth && image_.height() == view.screenHeight;
+           image_.width() == view.screenWidth && image_.height() == view.screenHeight &&
+           imageHighlighted_ == drawing_.view().highlighted.ids();
 }
 
-void DrawingView::renderImage() {
+void DrawingWidget::renderImage() {
     const ed::Viewport view = drawing_.view().viewport;
     if (image_.width() != view.screenWidth || image_.height() != view.screenHeight) {
         image_ = QImage(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
     }
     if (const AcDbDatabase* database = drawing_.database()) {
         renderDrawing(image_, *database, view);
+        renderHighlights(image_, *database, view, drawing_.view().highlighted.ids());
     } else {
         image_.fill(kModelBackground);
     }
     imageDatabase_ = drawing_.database();
     imageViewport_ = view;
+    imageHighlighted_ = drawing_.view().highlighted.ids();
     imageValid_ = true;
     ++renders_;
 }
 
-void DrawingView::paintEvent(QPaintEvent* /*event*/) {
+void DrawingWidget::paintEvent(QPaintEvent* /*event*/) {
     if (!imageIsCurrent() && !settle_.isActive()) {
         renderImage();
     }
@@ -121,7 +127,7 @@ void DrawingView::paintEvent(QPaintEvent* /*event*/) {
     paintOverlay(painter);
 }
 
-void DrawingView::paintOverlay(QPainter& painter) {
+void DrawingWidget::paintOverlay(QPainter& painter) {
     const ed::Viewport& view = drawing_.view().viewport;
     renderTemporaryVectors(painter, drawing_.view().temporaryVectors, view);
     if (!prompt_ || !cursor_) {
@@ -146,7 +152,16 @@ void DrawingView::paintOverlay(QPainter& painter) {
         }
     }
     painter.setPen(QPen(Qt::white, 0));
-    if (prompt_->basePoint) {
+    if (prompt_->basePoint && prompt_->box) {
+        const QPointF corner = screen.apply(*prompt_->basePoint);
+        const bool window = cursor_->x() > corner.x();
+        QPen edge(window ? kWindowBox : kCrossingBox, 0);
+        edge.setStyle(window ? Qt::SolidLine : Qt::DashLine);
+        painter.setPen(edge);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(corner, *cursor_).normalized());
+        painter.setPen(QPen(Qt::white, 0));
+    } else if (prompt_->basePoint) {
         painter.drawLine(screen.apply(*prompt_->basePoint), *cursor_);
     }
     if (prompt_->kind == ed::RequestKind::entity) {
@@ -156,7 +171,7 @@ void DrawingView::paintOverlay(QPainter& painter) {
     }
 }
 
-void DrawingView::updateCursorShape() {
+void DrawingWidget::updateCursorShape() {
     if (panFrom_) {
         setCursor(Qt::ClosedHandCursor);
     } else if (prompt_ && prompt_->kind == ed::RequestKind::entity) {
@@ -166,15 +181,15 @@ void DrawingView::updateCursorShape() {
     }
 }
 
-void DrawingView::resizeEvent(QResizeEvent* /*event*/) {
+void DrawingWidget::resizeEvent(QResizeEvent* /*event*/) {
     syncScreenSize();
 }
 
-void DrawingView::showEvent(QShowEvent* /*event*/) {
+void DrawingWidget::showEvent(QShowEvent* /*event*/) {
     syncScreenSize();
 }
 
-void DrawingView::mousePressEvent(QMouseEvent* event) {
+void DrawingWidget::mousePressEvent(QMouseEvent* event) {
     cursor_ = event->position();
     if (event->button() == Qt::MiddleButton) {
         panFrom_ = event->position();
@@ -182,11 +197,12 @@ void DrawingView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton && prompt_ && events_.pointPicked) {
-        events_.pointPicked(worldAt(event->position()));
+        events_.pointPicked(worldAt(event->position()),
+                            event->modifiers().testFlag(Qt::ShiftModifier));
     }
 }
 
-void DrawingView::mouseMoveEvent(QMouseEvent* event) {
+void DrawingWidget::mouseMoveEvent(QMouseEvent* event) {
     cursor_ = event->position();
     if (events_.cursorMoved) {
         events_.cursorMoved(worldAt(event->position()));
@@ -200,7 +216,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
+void DrawingWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton && panFrom_) {
         panFrom_.reset();
         settle_.stop();
@@ -209,7 +225,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void DrawingView::wheelEvent(QWheelEvent* event) {
+void DrawingWidget::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0.0) {
         return;
@@ -220,13 +236,13 @@ void DrawingView::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-void DrawingView::viewMovedByUser() {
+void DrawingWidget::viewMovedByUser() {
     drawing_.view().temporaryVectors.clear();
     drawing_.regenerated();
     settle_.start();
 }
 
-void DrawingView::keyPressEvent(QKeyEvent* event) {
+void DrawingWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (events_.cancelPressed) {
             events_.cancelPressed();
@@ -238,7 +254,7 @@ void DrawingView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void DrawingView::leaveEvent(QEvent* /*event*/) {
+void DrawingWidget::leaveEvent(QEvent* /*event*/) {
     cursor_.reset();
     update();
 }

@@ -1,9 +1,9 @@
 // Decoding of text control codes and MTEXT formatting into the characters shown.
-#include "host/gui/TextContent.h"
+#include "host/core/db/TextContent.h"
 
 #include <cstddef>
 
-namespace gui {
+namespace db {
 namespace {
 
 bool isDigit(char16_t c) {
@@ -178,4 +178,4 @@ std::vector<std::u16string> mtextLines(std::u16string_view contents) {
     return lines;
 }
 
-} // namespace gui
+} // namespace db
