@@ -12,14 +12,13 @@
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/automation/UiCommands.h"
+#include "platform/files/RegularFile.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,16 +44,15 @@ void toolkitErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/,
     }
 }
 
-// The script's text: UTF-8, with or without a byte-order mark. Nothing when it cannot be read.
-std::optional<std::u16string> readScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// The script's text: UTF-8, with or without a byte-order mark. Nothing when it cannot be read,
+// with the reason in `why` (a FIFO or a folder is refused at once, not waited on).
+std::optional<std::u16string> readScript(const std::string& path, std::string& why) {
+    platform::files::FileContent content = platform::files::readRegularFile(path);
+    if (!content.bytes) {
+        why = std::move(content.error);
         return std::nullopt;
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
-        return std::nullopt;
-    }
+    std::string& bytes = *content.bytes;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.erase(0, 3);
     }
@@ -113,10 +111,11 @@ int main(int argc, char** argv) {
     const cadhost::StartupOptions& options = *parsed.options;
     std::optional<std::u16string> script;
     if (options.script) {
-        script = readScript(*options.script);
+        std::string why;
+        script = readScript(*options.script, why);
         if (!script) {
-            std::fprintf(stderr, "cadhost: the script \"%s\" cannot be read\n",
-                         options.script->c_str());
+            std::fprintf(stderr, "cadhost: the script \"%s\" cannot be read: %s\n",
+                         options.script->c_str(), why.c_str());
             return kUsageError;
         }
     }

@@ -110,18 +110,26 @@ void panCommand(GuiHost& gui) {
     panByPicks(gui.application().editor());
 }
 
+// Tells the running command's caller (a script counts the line) that the command failed.
+void failed(GuiHost& gui) {
+    gui.application().failCommand();
+}
+
 void pngoutCommand(GuiHost& gui) {
-    if (currentDocument(gui, u"PNGOUT") == nullptr) {
-        return;
-    }
+    // The answer first: a script's answer line must not run as a command when PNGOUT fails.
     std::u16string answer;
     if (acedGetString(1, u"\nEnter PNG file [width height] [E]: ", answer) != RTNORM) {
+        return;
+    }
+    if (currentDocument(gui, u"PNGOUT") == nullptr) {
+        failed(gui);
         return;
     }
     std::u16string reason;
     const std::optional<PictureRequest> request = parsePictureRequest(answer, reason);
     if (!request) {
         print(ap::concat({u"\nPNGOUT: ", reason, u"\n"}));
+        failed(gui);
         return;
     }
     ed::EditorContext* context = gui.application().editor().context();
@@ -133,12 +141,14 @@ void pngoutCommand(GuiHost& gui) {
         pictureView(*database, shown, width, height, request->extents);
     if (!view) {
         print(u"\nPNGOUT: the drawing has nothing to show.\n");
+        failed(gui);
         return;
     }
     const QString path = QString::fromStdU16String(request->path);
     if (const std::optional<QString> failure = savePng(renderPicture(*database, *view), path)) {
         print(ap::concat({u"\nPNGOUT: ", ap::quoted(request->path), u" cannot be written (",
                           failure->toStdU16String(), u").\n"}));
+        failed(gui);
         return;
     }
     print(ap::concat({u"\nPNGOUT: wrote ", ap::quoted(request->path), u", ", ap::decimal(width),
@@ -156,6 +166,7 @@ void windowoutCommand(GuiHost& gui) {
     }
     if (name.empty()) {
         print(u"\nWINDOWOUT: the answer names no file.\n");
+        failed(gui);
         return;
     }
     QCoreApplication::processEvents();
@@ -164,6 +175,7 @@ void windowoutCommand(GuiHost& gui) {
     if (const std::optional<QString> failure = savePng(picture, path)) {
         print(ap::concat({u"\nWINDOWOUT: ", ap::quoted(name), u" cannot be written (",
                           failure->toStdU16String(), u").\n"}));
+        failed(gui);
         return;
     }
     print(ap::concat({u"\nWINDOWOUT: wrote ", ap::quoted(name), u", ", ap::decimal(picture.width()),
@@ -286,9 +298,9 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui)
     }
     for (const HostCommand& command : kCommands) {
         AcEdCommand* added = nullptr;
-        const Acad::ErrorStatus status =
-            commands.addHostCommand(kHostCommandGroup, command.globalName, command.localName,
-                                    command.flags, [&gui, run = command.run] { run(gui); }, &added);
+        const Acad::ErrorStatus status = commands.addHostCommand(
+            kHostCommandGroup, command.globalName, command.localName, command.flags,
+            [&gui, run = command.run] { run(gui); }, &added);
         if (status != Acad::eOk) {
             return status;
         }

@@ -5,6 +5,8 @@
 #include "host/core/db/HostApplicationServices.h"
 #include "host/core/rx/RxDictionary.h"
 
+#include <utility>
+
 namespace ap {
 namespace {
 
@@ -99,8 +101,11 @@ CommandResult Application::runCommand(std::u16string_view typed) {
         }
     } running{commands_, documents_, editor_, locks ? doc : nullptr,
               commands_.beginCommand(command)};
+    // A transparent command inside another reports its own outcome; the outer one's stays.
+    const bool outerFailed = std::exchange(commandFailed_, false);
     command->run();
-    return CommandResult::Done;
+    const bool failed = std::exchange(commandFailed_, outerFailed);
+    return failed ? CommandResult::Failed : CommandResult::Done;
 }
 
 void Application::OperationEnds::documentLockModeChanged(AcApDocument* doc, AcAp::DocLockMode,

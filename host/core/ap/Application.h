@@ -18,6 +18,7 @@ namespace ap {
 
 enum class CommandResult {
     Done,           // the command ran and returned
+    Failed,         // the command ran and said it could not do its work (failCommand)
     Unknown,        // no command of that name
     NotTransparent, // another command is running and this one is not transparent
     LockRefused,    // the document lock the command needs was refused
@@ -53,6 +54,9 @@ public:
     // is shown until the outermost command returns; what an operation outside any command
     // highlighted (a palette's pick), until it releases its last lock of the document.
     CommandResult runCommand(std::u16string_view typed);
+    // Called by a running command that could not do its work (after saying why on the command
+    // line): runCommand then answers Failed, and a script counts the line as failed.
+    void failCommand() { commandFailed_ = true; }
 
     // The modules registered for this release (StartupLoader.h).
     StartupReport loadStartupModules();
@@ -95,6 +99,7 @@ private:
     AcRxDynamicLinker linker_;
     DocumentMessages documentMessages_;
     OperationEnds operationEnds_{editor_, commands_};
+    bool commandFailed_ = false;
 };
 
 } // namespace ap

@@ -182,6 +182,10 @@ private:
         switch (app_.runCommand(line)) {
         case CommandResult::Done:
             return;
+        case CommandResult::Failed:
+            // The command said why.
+            ++runner_.failures_;
+            return;
         case CommandResult::Unknown:
             fail(concat({u"Unknown command ", quoted(line), u".\n"}));
             return;
@@ -291,14 +295,12 @@ private:
         return saveDrawing(*doc, doc->fileName(), printer());
     }
 
+    // The answer is taken before anything can fail, so that it is never run as a command.
     bool saveAs() {
-        AcApDocument* doc = currentOrSay(u"SAVEAS");
-        if (doc == nullptr) {
-            return false;
-        }
-        // A name without an extension is a drawing's, as the file dialog's default says.
         const auto path = restOrAnswer(u"\nEnter file name: ");
-        return path &&
+        AcApDocument* doc = currentOrSay(u"SAVEAS");
+        // A name without an extension is a drawing's, as the file dialog's default says.
+        return doc != nullptr && path &&
                saveDrawing(*doc, platform::dialogs::withDefaultExtension(*path, u"dxf"), printer());
     }
 
