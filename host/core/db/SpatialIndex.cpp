@@ -9,6 +9,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <variant>
@@ -195,11 +196,33 @@ struct SpatialIndex::Tree {
 
 namespace {
 
-void appendInDrawingOrder(std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
-    std::sort(found.begin(), found.end(), inDrawingOrder);
+// An entry's place in drawing order, read from its stub once: sorting the entries themselves
+// would read two stubs, scattered in memory, per comparison (a whole map's window sorts all of
+// them).
+struct OrderKey {
+    std::uint64_t order;
+    std::uint32_t first; // the run's first piece
+    std::uint32_t entry; // into the entries found
+    bool operator<(const OrderKey& other) const {
+        return order != other.order ? order < other.order : first < other.first;
+    }
+};
+
+std::vector<OrderKey> drawingOrderOf(const std::vector<Entry>& found) {
+    std::vector<OrderKey> keys;
+    keys.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        keys.push_back({found[i].second.stub->order, found[i].second.pieces.first,
+                        static_cast<std::uint32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void appendInDrawingOrder(const std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
     out.reserve(out.size() + found.size());
-    for (const Entry& entry : found) {
-        out.emplace_back(entry.second.stub);
+    for (const OrderKey& key : drawingOrderOf(found)) {
+        out.emplace_back(found[key.entry].second.stub);
     }
 }
 
@@ -250,10 +273,10 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
     tree_->runs.query(bgi::intersects(toBg(box)) &&
                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
                       std::back_inserter(found));
-    std::sort(found.begin(), found.end(), inDrawingOrder);
     out.reserve(out.size() + found.size());
-    for (const Entry& entry : found) {
-        out.push_back({AcDbObjectId(entry.second.stub), entry.second.pieces});
+    for (const OrderKey& key : drawingOrderOf(found)) {
+        const Target& target = found[key.entry].second;
+        out.push_back({AcDbObjectId(target.stub), target.pieces});
     }
 }
 
