@@ -228,6 +228,25 @@ void appendInDrawingOrder(const std::vector<Entry>& found, std::vector<AcDbObjec
 
 } // namespace
 
+void prefetch(const SpatialHit& hit) {
+    const auto* entity = AcDbEntity::cast(hit.id.stub()->object.get());
+    if (entity == nullptr) {
+        return;
+    }
+    const Shape shape = entity->shape();
+    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
+        const std::vector<AcGePoint2d>& v = (*chain)->vertices();
+        if (hit.pieces.first < v.size()) {
+            __builtin_prefetch(v.data() + hit.pieces.first);
+        }
+    } else if (const auto* chain3 = std::get_if<const ge::Chain3d*>(&shape.curve)) {
+        const std::vector<AcGePoint3d>& v = (*chain3)->vertices();
+        if (hit.pieces.first < v.size()) {
+            __builtin_prefetch(v.data() + hit.pieces.first);
+        }
+    }
+}
+
 SpatialIndex::SpatialIndex() : tree_(std::make_unique<Tree>()) {}
 SpatialIndex::~SpatialIndex() = default;
 

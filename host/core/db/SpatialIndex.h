@@ -22,6 +22,12 @@ struct SpatialHit {
     ge::PieceRange pieces;
 };
 
+// Asks the processor for the memory that the hit's test reads first, without waiting for it: the
+// entity's object, and for a run of a chain, the run's first vertices. Opening the hits of a
+// large map one after the other waits for each in turn, where a few hits ahead of the one being
+// tested their loads overlap. The object must be resident (as the objects of hits are).
+void prefetch(const SpatialHit& hit);
+
 // Two Boost.Geometry R-trees (quadratic insertion, packed bulk build) of plan (x, y) boxes,
 // keyed by the entities' stubs. The entity tree holds every entity once, under the plan box of
 // its extents: what a window over the drawing finds. The run tree holds the chains of more

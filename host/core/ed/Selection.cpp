@@ -20,6 +20,9 @@ namespace {
 
 // Precision of the pick's bisection, in pixels.
 constexpr double kPickPrecision = 1e-6;
+// How far ahead of the entity under test the crossing selection asks for the memory of the hits
+// (db::prefetch): about as many loads as a core keeps under way.
+constexpr std::size_t kPrefetchHits = 8;
 
 PlanPolygon viewRectangle(const Viewport& view) {
     const std::array<AcGePoint2d, 4> corners = view.planCorners();
@@ -65,7 +68,11 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     kept.clear();
     LayerVisibility layers;
     std::vector<ge::PieceRange> runs;
+    std::size_t prefetched = 0;
     for (std::size_t i = 0; i < hits.size();) {
+        for (; prefetched < std::min(hits.size(), i + kPrefetchHits); ++prefetched) {
+            db::prefetch(hits[prefetched]);
+        }
         const AcDbObjectId id = hits[i].id;
         runs.clear();
         for (; i < hits.size() && hits[i].id == id; ++i) {
