@@ -115,6 +115,17 @@ void PaintList::close() {
         rowsOf(path_.dots().data() + stroke.firstDot, stroke.endDot - stroke.firstDot);
     stroke.top = std::min(top, dotsTop);
     stroke.bottom = std::max(bottom, dotsBottom);
+    // The rows of each piece of the runs, taken once here rather than by every band.
+    const std::vector<QPointF>& points = path_.points();
+    const std::vector<std::size_t>& starts = path_.starts();
+    for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
+        const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
+        runPieces_.push_back(pieceRows_.size());
+        for (std::size_t begin = starts[run]; begin + 1 < end; begin += kPiecePoints - 1) {
+            pieceRows_.push_back(
+                rowsOf(points.data() + begin, std::min(begin + kPiecePoints, end) - begin));
+        }
+    }
     strokeOpen_ = false;
 }
 
@@ -199,7 +210,8 @@ void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex
 }
 
 void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t count,
-                        const QRectF& rows, const PixelLines* pixels, QRgb color) {
+                        const std::pair<double, double>* pieceRows, const QRectF& rows,
+                        const PixelLines* pixels, QRgb color) {
     const auto draw = [&](std::size_t from, std::size_t to) {
         if (to - from < 2) {
             return;
@@ -213,9 +225,9 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
     // The pieces share their end points; those that meet the rows in a row are drawn as one.
     std::size_t drawFrom = 0;
     std::size_t drawTo = 0;
-    for (std::size_t begin = 0; begin + 1 < count; begin += kPiecePoints - 1) {
+    for (std::size_t begin = 0; begin + 1 < count; begin += kPiecePoints - 1, ++pieceRows) {
         const std::size_t end = std::min(begin + kPiecePoints, count);
-        const auto [top, bottom] = rowsOf(points + begin, end - begin);
+        const auto [top, bottom] = *pieceRows;
         if (!meetRows(top, bottom, rows)) {
             continue;
         }
@@ -259,7 +271,8 @@ void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF
     const std::vector<std::size_t>& starts = path_.starts();
     for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
         const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
-        playRun(painter, points.data() + starts[run], end - starts[run], reached, pixels, color);
+        playRun(painter, points.data() + starts[run], end - starts[run],
+                pieceRows_.data() + runPieces_[run], reached, pixels, color);
     }
     if (stroke.endDot > stroke.firstDot) {
         const QPointF* dots = path_.dots().data() + stroke.firstDot;

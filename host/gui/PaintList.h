@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -103,16 +104,21 @@ private:
         std::size_t index; // into strokes_, fills_, areas_ or texts_
     };
 
-    // Draws the pieces of a run of points that meet rows: set pixel by pixel in color when
-    // pixels are given, else through the painter.
+    // Draws the pieces of a run of points that meet rows (pieceRows: the rows that each piece
+    // spans): set pixel by pixel in color when pixels are given, else through the painter.
     static void playRun(QPainter& painter, const QPointF* points, std::size_t count,
-                        const QRectF& rows, const PixelLines* pixels, QRgb color);
+                        const std::pair<double, double>* pieceRows, const QRectF& rows,
+                        const PixelLines* pixels, QRgb color);
     // Draws the stroke's pieces that meet rows; sets the painter's pen to it first, unless pen
     // (the pen set last) is its pen already.
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
                     std::optional<Pen>& pen, const QPen* strokePen, const PixelLines* pixels) const;
 
     PixelPath path_;
+    // The top and bottom rows of each piece of the closed strokes' runs (see playRun), and
+    // where each run's pieces begin in them (one per run of path_).
+    std::vector<std::pair<double, double>> pieceRows_;
+    std::vector<std::size_t> runPieces_;
     Ink ink_;
     std::vector<Item> items_;
     std::vector<Stroke> strokes_;
