@@ -35,6 +35,9 @@ constexpr double kMarginPixels = 4.0;
 constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
 constexpr std::size_t kLeastShare = 256;
+// How far ahead of the entity being opened its stub and its object are asked for.
+constexpr std::size_t kPrefetchStubs = 16;
+constexpr std::size_t kPrefetchObjects = 8;
 // A highlight's dashes and gaps, pixels.
 constexpr double kHighlightDash = 4.0;
 
@@ -88,9 +91,17 @@ std::vector<AcDbEntity*> openEntities(const AcDbDatabase& database, const ed::Vi
     counts.candidates = ids.size();
     std::vector<AcDbEntity*> entities;
     entities.reserve(ids.size());
-    for (const AcDbObjectId id : ids) {
+    // A whole map's entities lie far apart in memory: the loads of those a little ahead overlap
+    // the opening of this one.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + kPrefetchStubs < ids.size()) {
+            db::prefetchStub(ids[i + kPrefetchStubs]);
+        }
+        if (i + kPrefetchObjects < ids.size()) {
+            db::prefetchObject(ids[i + kPrefetchObjects]);
+        }
         AcDbEntity* entity = nullptr;
-        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+        if (acdbOpenAcDbEntity(entity, ids[i], AcDb::kForRead) == Acad::eOk) {
             entities.push_back(entity);
         }
     }

@@ -188,9 +188,10 @@ void EntityPainter::strokePolyline(const AcDbPolyline& polyline) {
         strokeChain(chain);
         return;
     }
-    // Within a quarter of a pixel, the band of the largest power of two that is not more: what
-    // the copy leaves out moves no stroke by a pixel more than rounding does.
-    const int band = static_cast<int>(std::floor(std::log2(0.25 / perUnit)));
+    // Within half a pixel, the band of the largest power of two that is not more: the path
+    // itself skips every point within a pixel of the last one kept, so what the copy leaves out
+    // moves a stroke by no more than a pixel's rounding does.
+    const int band = static_cast<int>(std::floor(std::log2(0.5 / perUnit)));
     const db::ChainOutline* outline = polyline.outline(band);
     if (outline == nullptr) {
         strokeChain(chain);

@@ -29,6 +29,9 @@ namespace {
 struct Target {
     ObjectStub* stub = nullptr;
     ge::PieceRange pieces;
+    // The stub's drawing order (fixed at its creation), here so that putting what a query finds
+    // in drawing order reads no stub: a window over the whole map finds every one of them.
+    std::uint64_t order = 0;
 
     bool operator==(const Target&) const = default;
 };
@@ -52,8 +55,8 @@ ge::Box2d fromBg(const BgBox& box) {
 }
 
 bool inDrawingOrder(const Entry& a, const Entry& b) {
-    if (a.second.stub != b.second.stub) {
-        return a.second.stub->order < b.second.stub->order;
+    if (a.second.order != b.second.order) {
+        return a.second.order < b.second.order;
     }
     return a.second.pieces.first < b.second.pieces.first;
 }
@@ -70,9 +73,10 @@ void addRuns(ObjectStub* stub, std::size_t numPieces, PieceBox&& pieceBox,
         }
         // A run of vertices that are not numbers has no box, and no piece of it meets anything.
         if (!box.isEmpty()) {
-            out.emplace_back(
-                toBg(box),
-                Target{stub, {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)}});
+            out.emplace_back(toBg(box), Target{stub,
+                                               {static_cast<std::uint32_t>(first),
+                                                static_cast<std::uint32_t>(end)},
+                                               stub->order});
         }
     }
 }
@@ -105,9 +109,10 @@ void addVertexRuns(ObjectStub* stub, const std::vector<Point>& v, std::size_t nu
         box.max = {maxX, maxY};
         // A run of vertices that are not numbers has no box, and no piece of it meets anything.
         if (!box.isEmpty()) {
-            out.emplace_back(
-                toBg(box),
-                Target{stub, {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)}});
+            out.emplace_back(toBg(box), Target{stub,
+                                               {static_cast<std::uint32_t>(first),
+                                                static_cast<std::uint32_t>(end)},
+                                               stub->order});
         }
     }
 }
@@ -154,7 +159,7 @@ void appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
 }
 
 Entry wholeEntry(ObjectStub& stub, const ge::Box2d& box) {
-    return Entry(toBg(box), Target{&stub, isSplit(stub) ? kSplit : ge::PieceRange{}});
+    return Entry(toBg(box), Target{&stub, isSplit(stub) ? kSplit : ge::PieceRange{}, stub.order});
 }
 
 bool sameEntries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
@@ -196,9 +201,8 @@ struct SpatialIndex::Tree {
 
 namespace {
 
-// An entry's place in drawing order, read from its stub once: sorting the entries themselves
-// would read two stubs, scattered in memory, per comparison (a whole map's window sorts all of
-// them).
+// An entry's place in drawing order: sorting these rather than the entries moves a third of the
+// bytes.
 struct OrderKey {
     std::uint64_t order;
     std::uint32_t first; // the run's first piece
@@ -212,8 +216,8 @@ std::vector<OrderKey> drawingOrderOf(const std::vector<Entry>& found) {
     std::vector<OrderKey> keys;
     keys.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        keys.push_back({found[i].second.stub->order, found[i].second.pieces.first,
-                        static_cast<std::uint32_t>(i)});
+        keys.push_back(
+            {found[i].second.order, found[i].second.pieces.first, static_cast<std::uint32_t>(i)});
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -245,6 +249,14 @@ void prefetch(const SpatialHit& hit) {
             __builtin_prefetch(v.data() + hit.pieces.first);
         }
     }
+}
+
+void prefetchStub(AcDbObjectId id) {
+    __builtin_prefetch(id.stub());
+}
+
+void prefetchObject(AcDbObjectId id) {
+    __builtin_prefetch(id.stub()->object.get());
 }
 
 SpatialIndex::SpatialIndex() : tree_(std::make_unique<Tree>()) {}

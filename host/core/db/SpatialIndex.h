@@ -27,6 +27,10 @@ struct SpatialHit {
 // large map one after the other waits for each in turn, where a few hits ahead of the one being
 // tested their loads overlap. The object must be resident (as the objects of hits are).
 void prefetch(const SpatialHit& hit);
+// The same for opening entities one after the other by id: prefetchStub for an id some way
+// ahead, prefetchObject (which reads the stub) for one nearer.
+void prefetchStub(AcDbObjectId id);
+void prefetchObject(AcDbObjectId id);
 
 // Two Boost.Geometry R-trees (quadratic insertion, packed bulk build) of plan (x, y) boxes,
 // keyed by the entities' stubs. The entity tree holds every entity once, under the plan box of

@@ -309,7 +309,7 @@ TEST_F(BandedRenderTest, ADensePolylineDrawnThroughItsSimplifiedCopyShowsAsDrawn
     const QImage drawnWhole = render(whole);
     const int drawn = drawnPixels(drawnWhole);
     EXPECT_GT(drawn, 1000);
-    // The copy lies within a quarter of a pixel of the polyline, but the painter thins each to
+    // The copy lies within half a pixel of the polyline, but the painter thins each to
     // steps of a pixel from other points: on the sharpest ripples a pixel may land two away. A
     // copy that lost or moved a stretch would leave hundreds.
     EXPECT_LE(unmatchedPixels(simplified, drawnWhole), drawn / 200);
