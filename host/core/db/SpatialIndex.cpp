@@ -41,6 +41,10 @@ constexpr ge::PieceRange kSplit{1, 0};
 
 using Entry = std::pair<BgBox, Target>;
 
+// From this many finds spread over at most kDenseSpan times as many drawing orders, the finds
+// are put in order by their places among those orders (appendInDrawingOrder).
+constexpr std::size_t kDenseFinds = 4096;
+constexpr std::uint64_t kDenseSpan = 4;
 // Room for what a segment's crossing polygon finds, so that the results grow without moving.
 constexpr std::size_t kFoundReserve = 128;
 using Rtree = bgi::rtree<Entry, bgi::quadratic<16>>;
@@ -223,8 +227,31 @@ std::vector<OrderKey> drawingOrderOf(const std::vector<Entry>& found) {
     return keys;
 }
 
+// The entities found by the entity tree (one entry each), in drawing order. Many finds that
+// fill most of their span of drawing orders (a window over much of the map) take their places
+// in that span, without a sort.
 void appendInDrawingOrder(const std::vector<Entry>& found, std::vector<AcDbObjectId>& out) {
     out.reserve(out.size() + found.size());
+    if (found.size() >= kDenseFinds) {
+        const auto [lo, hi] =
+            std::minmax_element(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+                return a.second.order < b.second.order;
+            });
+        const std::uint64_t first = lo->second.order;
+        const std::uint64_t span = hi->second.order - first + 1;
+        if (span <= kDenseSpan * found.size()) {
+            std::vector<ObjectStub*> byOrder(span, nullptr);
+            for (const Entry& entry : found) {
+                byOrder[entry.second.order - first] = entry.second.stub;
+            }
+            for (ObjectStub* stub : byOrder) {
+                if (stub != nullptr) {
+                    out.emplace_back(stub);
+                }
+            }
+            return;
+        }
+    }
     for (const OrderKey& key : drawingOrderOf(found)) {
         out.emplace_back(found[key.entry].second.stub);
     }

@@ -70,6 +70,35 @@ TEST_F(SpatialIndexTest, OnlyModelSpaceEntitiesWithExtentsAreIndexedInDrawingOrd
     EXPECT_EQ(db.spatialIndex().size(), 2u);
 }
 
+TEST_F(SpatialIndexTest, WindowsOverThousandsOfEntitiesFindThemInDrawingOrder) {
+    // A grid of points filled column by column from the right, so that place and drawing order
+    // disagree, with other objects made between them, so that the drawing orders have gaps.
+    constexpr int kColumns = 100;
+    constexpr int kRows = 60;
+    std::vector<AcDbObjectId> all;
+    for (int column = kColumns - 1; column >= 0; --column) {
+        for (int row = 0; row < kRows; ++row) {
+            all.push_back(append(new AcDbPoint({column * 1.0, row * 1.0, 0})));
+            if (row % 20 == 0) {
+                append(new db::KeptEntity(u"HATCH"));
+            }
+        }
+    }
+    const auto lowerRows = [&](int rows) {
+        std::vector<AcDbObjectId> ids;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (static_cast<int>(i % kRows) < rows) {
+                ids.push_back(all[i]);
+            }
+        }
+        return ids;
+    };
+    // Windows over most of the grid, and one over a strip of it.
+    EXPECT_EQ(found(ge::Box2d({-1, -1}, {kColumns, kRows})), all);
+    EXPECT_EQ(found(ge::Box2d({-1, -1}, {kColumns, 44.5})), lowerRows(45));
+    EXPECT_EQ(found(ge::Box2d({-1, -1}, {kColumns, 1.5})), lowerRows(2));
+}
+
 TEST_F(SpatialIndexTest, AFilteredQueryKeepsWhatTheFilterAcceptsOfEachEntitysOwnBox) {
     const AcDbObjectId far = append(new AcDbPoint({0.9, 0.9, 0}));
     const AcDbObjectId line = append(new AcDbLine({-0.5, 0, 0}, {0.5, 0, 0}));
