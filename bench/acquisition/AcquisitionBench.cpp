@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
                 stations += record.dDist;
             }
         }
-        std::printf("run %d (%s): acquisition %.3f s, of it extents update %.3f s; %zu vertices, "
+        std::printf("run %d (%s): acquisition %.4f s, of it extents update %.4f s; %zu vertices, "
                     "%zu crossings, %zu records, %zu layers; on %s %zu crossings, sum_station "
                     "%.3f\n",
                     run + 1, run == 0 ? "cold" : "warm", seconds, extentsSeconds,
