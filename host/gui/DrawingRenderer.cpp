@@ -151,32 +151,36 @@ void runAtOnce(int count, const std::function<void(int)>& job) {
     job(0);
 }
 
-// The view's entities painted into the shares' lists, in drawing order, clipped to clip; the
-// entities are closed again. shared guards what the shares' threads share, then and while the
-// lists play.
+// The view's entities, opened for read, painted into the shares' lists, in drawing order,
+// clipped to clip; the caller closes them (closeAll) once the lists are made. shared guards what
+// the shares' threads share, then and while the lists play.
 std::deque<Share> paintShares(const AcDbDatabase& database, const ed::Viewport& view,
                               const Ink& ink, const QRectF& clip, std::recursive_mutex& shared,
-                              RenderCounts& counts) {
-    const std::vector<AcDbEntity*> entities = openEntities(database, view, ink, counts);
+                              RenderCounts& counts, std::vector<AcDbEntity*>& opened) {
+    opened = openEntities(database, view, ink, counts);
     const std::size_t shareCount =
-        std::clamp<std::size_t>(entities.size() / kLeastShare, 1, kMostThreads);
+        std::clamp<std::size_t>(opened.size() / kLeastShare, 1, kMostThreads);
     std::deque<Share> shares;
     for (std::size_t i = 0; i < shareCount; ++i) {
-        const std::size_t begin = entities.size() * i / shareCount;
-        const std::size_t end = entities.size() * (i + 1) / shareCount;
-        shares.push_back({std::span(entities).subspan(begin, end - begin), PaintList(clip, ink),
+        const std::size_t begin = opened.size() * i / shareCount;
+        const std::size_t end = opened.size() * (i + 1) / shareCount;
+        shares.push_back({std::span(opened).subspan(begin, end - begin), PaintList(clip, ink),
                           DrawingLooks(database, &shared)});
     }
     runAtOnce(static_cast<int>(shareCount),
               [&](int i) { paintShare(shares[static_cast<std::size_t>(i)], view, shared); });
+    for (Share& share : shares) {
+        counts.painted += share.painted;
+        share.entities = {};
+    }
+    return shares;
+}
+
+void closeAll(std::vector<AcDbEntity*>& entities) {
     for (AcDbEntity* entity : entities) {
         entity->close();
     }
-    for (Share& share : shares) {
-        counts.painted += share.painted;
-        share.entities = {}; // closed, and their vector goes
-    }
-    return shares;
+    entities.clear();
 }
 
 } // namespace
@@ -188,13 +192,21 @@ RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed
         return counts;
     }
     std::recursive_mutex shared;
+    std::vector<AcDbEntity*> opened;
     const std::deque<Share> shares =
-        paintShares(database, view, Ink{}, clipRect(view, Ink{}), shared, counts);
+        paintShares(database, view, Ink{}, clipRect(view, Ink{}), shared, counts, opened);
     const int bands = std::clamp(target.height / kLeastBandRows, 1, kMostThreads);
-    runAtOnce(bands, [&](int i) {
-        const int top = target.height * i / bands;
-        paintBand(top, target.height * (i + 1) / bands - top, target, shares, shared);
-    });
+    {
+        // The lists need the entities no more: they are closed here while the bands paint.
+        std::vector<std::jthread> painters;
+        for (int i = 0; i < bands; ++i) {
+            painters.emplace_back([&, i] {
+                const int top = target.height * i / bands;
+                paintBand(top, target.height * (i + 1) / bands - top, target, shares, shared);
+            });
+        }
+        closeAll(opened);
+    }
     return counts;
 }
 
@@ -209,7 +221,9 @@ RenderCounts paintDrawing(QPainter& painter, const AcDbDatabase& database, const
         shown ? shown->adjusted(-margin, -margin, margin, margin).intersected(clipRect(view, ink))
               : clipRect(view, ink);
     std::recursive_mutex shared;
-    const std::deque<Share> shares = paintShares(database, view, ink, clip, shared, counts);
+    std::vector<AcDbEntity*> opened;
+    const std::deque<Share> shares = paintShares(database, view, ink, clip, shared, counts, opened);
+    closeAll(opened);
     const QRectF screen(0, 0, view.screenWidth, view.screenHeight);
     for (const Share& share : shares) {
         share.list.play(painter, screen, &shared);
