@@ -9,9 +9,12 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <thread>
+#include <type_traits>
 #include <variant>
 
 namespace db {
@@ -172,32 +175,145 @@ bool sameEntries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
     });
 }
 
+// The run tree as a few trees, each of the runs whose boxes' centres lie in one slab across x,
+// so that a large map's runs (half a million) are packed on as many threads; a query asks each
+// of them (one whose runs lie elsewhere answers at its root). Which tree holds a run changes
+// nothing that a query finds.
+class RunSlabs {
+public:
+    static constexpr std::size_t kSlabs = 8;
+
+    // Replaces the content by values.
+    void build(std::vector<Entry> values) {
+        splits_.clear();
+        slabs_.assign(1, Rtree());
+        if (values.size() < kLeastSlab * 2) {
+            slabs_.front() = Rtree(values);
+            return;
+        }
+        std::vector<double> centres;
+        centres.reserve(values.size());
+        for (const Entry& entry : values) {
+            centres.push_back(centreX(entry.first));
+        }
+        for (std::size_t i = 1; i < kSlabs; ++i) {
+            const auto at =
+                centres.begin() + static_cast<std::ptrdiff_t>(centres.size() * i / kSlabs);
+            std::nth_element(centres.begin(), at, centres.end());
+            splits_.push_back(*at);
+        }
+        std::sort(splits_.begin(), splits_.end());
+        std::vector<std::vector<Entry>> parts(kSlabs);
+        for (Entry& entry : values) {
+            parts[slabOf(entry.first)].push_back(std::move(entry));
+        }
+        values = {};
+        slabs_.resize(kSlabs);
+        std::vector<std::jthread> packers;
+        for (std::size_t i = 1; i < kSlabs; ++i) {
+            packers.emplace_back([this, &parts, i] { slabs_[i] = Rtree(parts[i]); });
+        }
+        slabs_[0] = Rtree(parts[0]);
+    }
+
+    void insert(const Entry& entry) { slabs_[slabOf(entry.first)].insert(entry); }
+    void remove(const Entry& entry) { slabs_[slabOf(entry.first)].remove(entry); }
+
+    template <class Predicates>
+    void query(const Predicates& predicates, std::vector<Entry>& out) const {
+        for (const Rtree& slab : slabs_) {
+            slab.query(predicates, std::back_inserter(out));
+        }
+    }
+
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (const Rtree& slab : slabs_) {
+            n += slab.size();
+        }
+        return n;
+    }
+
+private:
+    // Fewer runs than this in a slab are not worth a thread of their own.
+    static constexpr std::size_t kLeastSlab = 4096;
+
+    // The centre in x of a box (0 for one that reaches infinity, to keep the order strict).
+    static double centreX(const BgBox& box) {
+        const double centre = (box.min_corner().get<0>() + box.max_corner().get<0>()) / 2.0;
+        return std::isfinite(centre) ? centre : 0.0;
+    }
+    // The slab of a box: the number of splits at or left of its centre.
+    std::size_t slabOf(const BgBox& box) const {
+        return static_cast<std::size_t>(
+            std::upper_bound(splits_.begin(), splits_.end(), centreX(box)) - splits_.begin());
+    }
+
+    std::vector<double> splits_; // ascending; slab i holds the centres from splits_[i - 1]
+    std::vector<Rtree> slabs_ = std::vector<Rtree>(1);
+};
+
+// The runs of the split entities among entries, gathered on a few threads (their boxes take a
+// pass over every vertex of the long chains).
+std::vector<Entry> runsOf(const Rtree& entities) {
+    std::vector<ObjectStub*> split;
+    for (const Entry& entry : entities) {
+        if (entry.second.pieces == kSplit) {
+            split.push_back(entry.second.stub);
+        }
+    }
+    constexpr std::size_t kThreads = RunSlabs::kSlabs;
+    std::vector<std::vector<Entry>> parts(kThreads);
+    {
+        std::vector<std::jthread> gatherers;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            gatherers.emplace_back([&, t] {
+                for (std::size_t i = split.size() * t / kThreads;
+                     i < split.size() * (t + 1) / kThreads; ++i) {
+                    appendRuns(*split[i], parts[t]);
+                }
+            });
+        }
+    }
+    std::size_t total = 0;
+    for (const std::vector<Entry>& part : parts) {
+        total += part.size();
+    }
+    std::vector<Entry> runs;
+    runs.reserve(total);
+    for (std::vector<Entry>& part : parts) {
+        runs.insert(runs.end(), part.begin(), part.end());
+        part = {};
+    }
+    return runs;
+}
+
 } // namespace
 
 struct SpatialIndex::Tree {
     Rtree entities;
     // Built at the first query that needs it (a window over the drawing, the view, needs only
     // the entities), and kept current from then on.
-    Rtree runs;
+    RunSlabs runs;
     bool runsBuilt = false;
 
     void buildRuns() {
-        std::vector<Entry> values;
-        for (const Entry& entry : entities) {
-            if (entry.second.pieces == kSplit) {
-                appendRuns(*entry.second.stub, values);
-            }
-        }
-        runs = Rtree(values);
+        runs.build(runsOf(entities));
         runsBuilt = true;
     }
 
     // The entries of stub in a tree, found under the box it was indexed with.
-    static std::vector<Entry> entriesOf(const Rtree& tree, const ObjectStub& stub) {
+    template <class Trees>
+    static std::vector<Entry> entriesOf(const Trees& tree, const ObjectStub& stub) {
         std::vector<Entry> found;
-        tree.query(bgi::intersects(toBg(stub.indexedBox)) &&
-                       bgi::satisfies([&](const Entry& e) { return e.second.stub == &stub; }),
-                   std::back_inserter(found));
+        const auto predicates =
+            bgi::intersects(toBg(stub.indexedBox)) &&
+            bgi::satisfies([&](const Entry& e) { return e.second.stub == &stub; });
+        if constexpr (std::is_same_v<Trees, Rtree>) {
+            tree.query(predicates, std::back_inserter(found));
+        } else {
+            tree.query(predicates, found);
+        }
         std::sort(found.begin(), found.end(), inDrawingOrder);
         return found;
     }
@@ -330,7 +446,7 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
                           std::back_inserter(found));
     tree_->runs.query(bgi::intersects(toBg(box)) &&
                           bgi::satisfies([&](const Entry& e) { return accept(fromBg(e.first)); }),
-                      std::back_inserter(found));
+                      found);
     out.reserve(out.size() + found.size());
     for (const OrderKey& key : drawingOrderOf(found)) {
         const Target& target = found[key.entry].second;
@@ -412,7 +528,7 @@ void SpatialIndex::rebuild(std::vector<std::pair<ge::Box2d, ObjectStub*>> entrie
     // The range constructor packs a tree (sort-tile-recursive), tighter and faster to build
     // than inserting one by one.
     tree_->entities = Rtree(whole);
-    tree_->runs = Rtree();
+    tree_->runs = RunSlabs();
     tree_->runsBuilt = false;
 }
 

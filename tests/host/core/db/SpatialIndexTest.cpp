@@ -243,6 +243,69 @@ TEST_F(SpatialIndexTest, ARunFollowsAChangeThatKeepsTheChainsBox) {
     EXPECT_EQ(db.spatialIndex().size(), 0u);
 }
 
+TEST_F(SpatialIndexTest, ThousandsOfRunsReadFromAFileAreFoundAsOneTreeWouldFindThem) {
+    // Rows of vertices a unit apart along y = 0, 1, ...: enough runs that the run tree is built
+    // in slabs across x, which the queries below cross.
+    constexpr unsigned kRows = 40;
+    constexpr unsigned kVertices = 4001; // 250 runs a row
+    std::vector<AcDbObjectId> rows;
+    for (unsigned y = 0; y < kRows; ++y) {
+        auto row = straightRow(kVertices);
+        ASSERT_EQ(row->transformBy(AcGeMatrix3d::translation({0, y * 1.0, 0})), Acad::eOk);
+        AcDbObjectId id;
+        ASSERT_EQ(db.addObject(std::move(row), db.modelSpaceId(), {}, &id), Acad::eOk);
+        rows.push_back(id);
+    }
+    constexpr unsigned kRunsPerRow = (kVertices - 1) / kRun;
+    EXPECT_EQ(db.spatialIndex().numEntries(), kRows * (1 + kRunsPerRow));
+    // What one tree finds: each run of each row whose box (x from its first to its last vertex)
+    // meets the box, row by row in drawing order.
+    const auto expected = [&](const ge::Box2d& box) {
+        std::vector<std::pair<AcDbObjectId, ge::PieceRange>> hits;
+        for (unsigned y = 0; y < kRows; ++y) {
+            for (unsigned first = 0; first + kRun < kVertices; first += kRun) {
+                if (y >= box.min.y && y <= box.max.y && first <= box.max.x &&
+                    first + kRun >= box.min.x) {
+                    hits.emplace_back(rows[y], ge::PieceRange{first, first + kRun});
+                }
+            }
+        }
+        return hits;
+    };
+    const auto actual = [&](const ge::Box2d& box) {
+        std::vector<std::pair<AcDbObjectId, ge::PieceRange>> hits;
+        for (const db::SpatialHit& hit : piecesIn(db, box)) {
+            hits.emplace_back(hit.id, hit.pieces);
+        }
+        return hits;
+    };
+    const ge::Box2d boxes[] = {
+        {{1000.5, 4.5}, {1001.5, 7.5}}, // inside one run of three rows
+        {{1990, -1}, {2010, 2}},        // across the middle, where two slabs meet
+        {{-10, 10.5}, {5000, 11.5}},    // one whole row
+        {{-10, -10}, {5000, 50}},       // everything
+        {{5000, 0}, {6000, 10}},        // nothing
+    };
+    for (const ge::Box2d& box : boxes) {
+        EXPECT_EQ(actual(box), expected(box)) << box.min.x << " " << box.min.y;
+    }
+    // The slabs follow a change and an erasure as the tree did.
+    {
+        Opened<AcDbPolyline> polyline(rows[5], AcDb::kForWrite);
+        ASSERT_EQ(polyline->transformBy(AcGeMatrix3d::translation({0, 100, 0})), Acad::eOk);
+    }
+    {
+        Opened<AcDbPolyline> polyline(rows[6], AcDb::kForWrite);
+        polyline->erase();
+    }
+    const std::vector<std::pair<AcDbObjectId, ge::PieceRange>> oneRow{
+        {rows[7], ge::PieceRange{992, 1008}}};
+    EXPECT_EQ(actual(ge::Box2d({1000.5, 4.5}, {1001.5, 7.5})), oneRow);
+    EXPECT_EQ(rangesOf(piecesIn(db, ge::Box2d({1000.5, 104.5}, {1001.5, 105.5}))),
+              (std::vector<ge::PieceRange>{{992, 1008}}));
+    EXPECT_EQ(db.spatialIndex().numEntries(), (kRows - 1) * (1 + kRunsPerRow));
+}
+
 TEST_F(SpatialIndexTest, ChainsOutOfThePlanOrShortEnterWhole) {
     std::unique_ptr<AcDbPolyline> tilted = straightRow(3 * kRun);
     tilted->setNormal(AcGeVector3d(1, 0, 1).normal());
