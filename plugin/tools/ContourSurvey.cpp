@@ -117,18 +117,6 @@ bool isSectionLine(const AcDbEntity* entity, const std::vector<CPntList>& sectio
     return true;
 }
 
-bool endsAt(const AcDbEntity* entity, const AcGePoint3d& point) {
-    const AcDbCurve* curve = AcDbCurve::cast(entity);
-    if (curve == nullptr || curve->isClosed()) {
-        return false;
-    }
-    AcGePoint3d start;
-    AcGePoint3d end;
-    return (curve->getStartPoint(start) == Acad::eOk &&
-            planDistance(start, point) < kProbeTolerance) ||
-           (curve->getEndPoint(end) == Acad::eOk && planDistance(end, point) < kProbeTolerance);
-}
-
 // Whether a probe along one of the directions, lifted to the level, meets the entity.
 bool probeMeets(const AcDbEntity* entity, const AcGePoint3d& point, double level,
                 const std::vector<AcGeVector2d>& directions) {
@@ -167,7 +155,7 @@ std::vector<ContourAtPoint> contoursThrough(const std::vector<CDataStruct>& poin
         const std::optional<double> level = ContourElevation(entity);
         if (level && !isSectionLine(entity, sectionLine) &&
             probeMeets(entity, points[i].pt, *level, directions)) {
-            found.push_back({*level, entity->layer(), endsAt(entity, points[i].pt)});
+            found.push_back({*level, entity->layer()});
         }
         entity->close();
     }

@@ -55,6 +55,9 @@ std::optional<double> ParseNumber(std::u16string_view text) {
     const char* last = first + number.size();
     if (first != last && *first == '+') {
         ++first; // from_chars takes no plus sign
+        if (first != last && *first == '-') {
+            return std::nullopt;
+        }
     }
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);

@@ -114,26 +114,26 @@ private:
     }
 
     void checkCoincident(std::size_t i) {
-        if (i >= input_.contoursAt.size() || input_.contoursAt[i].size() < 2) {
+        if (i >= input_.contoursAt.size()) {
             return;
         }
-        const std::vector<ContourAtPoint>& through = input_.contoursAt[i];
-        const bool onePiecewise = std::all_of(through.begin(), through.end(), [&](const auto& c) {
-            return c.endsHere && sameLevel(c.level, through.front().level);
-        });
-        if (onePiecewise) {
+        std::vector<double> levels;
+        for (const ContourAtPoint& contour : input_.contoursAt[i]) {
+            levels.push_back(contour.level);
+        }
+        levels = distinct(std::move(levels));
+        if (levels.size() < 2) {
             return;
         }
-        std::u16string levels;
-        for (const ContourAtPoint& contour : through) {
-            if (!levels.empty()) {
-                levels += u"、";
+        std::u16string listed;
+        for (double level : levels) {
+            if (!listed.empty()) {
+                listed += u"、";
             }
-            levels += number(contour.level);
+            listed += number(level);
         }
         add(i, FindingKind::kCoincident,
-            FormatNumber(static_cast<double>(through.size())) + u"条等高线在同一位置重合（高程" +
-                levels + u"）");
+            u"不同高程的等高线在同一位置重合（高程" + listed + u"），剖面只取其一");
     }
 
     void checkEndpoints() {

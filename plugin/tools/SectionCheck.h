@@ -13,7 +13,6 @@
 struct ContourAtPoint {
     double level = 0.0;
     std::u16string layer;
-    bool endsHere = false; // the contour starts or ends at the point (a piece of a longer one)
 };
 
 // What the checks read: the points (vecData), the distinct levels of the contour entities of
@@ -59,8 +58,9 @@ std::optional<double> ContourInterval(std::vector<double> levels);
 //   that crossing); named on the second point.
 // - kSpike: a contour point higher or lower than both neighbouring contour points, which differ
 //   from each other (a ridge or a hollow has equal neighbours).
-// - kCoincident: two or more contours through the point, unless they share one level and all
-//   end there (pieces of one contour).
+// - kCoincident: contours of two or more levels through the point: the list keeps one of them
+//   and loses the others. Contours of one level on top of each other (a copy, or the pieces of
+//   a contour that folds back on itself) leave the section as it should be and are not found.
 // - kEndpointFromTurn: the first or last record, at elevation 0, beside a turning vertex.
 // A step or spike that involves a point with another finding is not reported again: that
 // finding explains it.

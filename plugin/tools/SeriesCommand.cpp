@@ -30,7 +30,12 @@ struct SeriesOptions {
     bool atVertices = false;
 };
 
-std::optional<CentreLine> askCentreLine() {
+struct PickedCentreLine {
+    CentreLine line;
+    AcDbObjectId id;
+};
+
+std::optional<PickedCentreLine> askCentreLine() {
     acedInitGet(0, nullptr);
     ads_name picked;
     AcGePoint3d pickPoint;
@@ -56,7 +61,7 @@ std::optional<CentreLine> askCentreLine() {
         acutPrintf(u"\n命令:请选择直线或多段线\n");
         return std::nullopt;
     }
-    return line;
+    return PickedCentreLine{std::move(*line), id};
 }
 
 std::optional<SeriesOptions> askOptions() {
@@ -139,6 +144,39 @@ void boxOf(AcGePoint2d& low, AcGePoint2d& high, const std::vector<CrossSection>&
     }
 }
 
+// The centre line hidden from the acquisitions while the series runs (the crossing selection
+// sees visible entities only), so that it is not taken for a contour at its elevation; shown
+// again when this goes, if it was shown before.
+class HiddenEntity {
+public:
+    explicit HiddenEntity(AcDbObjectId id) : id_(id) { hidden_ = setVisibility(AcDb::kInvisible); }
+    ~HiddenEntity() {
+        if (hidden_) {
+            setVisibility(AcDb::kVisible);
+        }
+    }
+    HiddenEntity(const HiddenEntity&) = delete;
+    HiddenEntity& operator=(const HiddenEntity&) = delete;
+
+private:
+    // Whether the entity's visibility was changed.
+    bool setVisibility(AcDb::Visibility visibility) {
+        AcDbEntity* entity = nullptr;
+        if (id_.isNull() || acdbOpenAcDbEntity(entity, id_, AcDb::kForWrite) != Acad::eOk) {
+            return false;
+        }
+        const bool changes = entity->visibility() != visibility;
+        if (changes) {
+            entity->setVisibility(visibility);
+        }
+        entity->close();
+        return changes;
+    }
+
+    AcDbObjectId id_;
+    bool hidden_ = false;
+};
+
 // The cross-section line drawn on its layer; its id, null when the drawing refused it.
 AcDbObjectId addSectionLine(CDrawProfile& profile, const CrossSection& line) {
     auto entity = std::make_unique<AcDbLine>(line.left, line.right);
@@ -201,13 +239,14 @@ bool drawProfile(CDrawProfile& profile, SeriesLayout& layout) {
 
 } // namespace
 
-SeriesResult RunSeries(const CentreLine& centre, double interval, double left, double right,
-                       double firstStation, bool atVertices) {
+SeriesResult RunSeries(const CentreLine& centre, AcDbObjectId centreId, double interval,
+                       double left, double right, double firstStation, bool atVertices) {
     SeriesResult result;
     const DocumentLock lock;
     if (!lock.isLocked()) {
         return result;
     }
+    const HiddenEntity hidden(centreId);
     const std::vector<double> stations = StationDistances(centre, interval, atVertices);
     std::vector<CrossSection> lines;
     for (double s : stations) {
@@ -216,7 +255,7 @@ SeriesResult RunSeries(const CentreLine& centre, double interval, double left, d
     AcGePoint2d low;
     AcGePoint2d high;
     boxOf(low, high, lines);
-    SeriesLayout layout(low.x, low.y - kSeriesGap, high.x - low.x, kSeriesGap);
+    SeriesLayout layout(low.x, low.y - kSeriesGap, high.x - low.x, stations.size(), kSeriesGap);
 
     const SavedSection saved(docData());
     CDrawProfile profile;
@@ -250,7 +289,7 @@ SeriesResult RunSeries(const CentreLine& centre, double interval, double left, d
 
 void SeriesCommand() {
     acedGetAcadDwgView()->SetFocus();
-    const std::optional<CentreLine> centre = askCentreLine();
+    const std::optional<PickedCentreLine> centre = askCentreLine();
     if (!centre) {
         return;
     }
@@ -259,8 +298,9 @@ void SeriesCommand() {
         acutPrintf(u"%s", kCancelledMessage);
         return;
     }
-    const SeriesResult result = RunSeries(*centre, options->interval, options->left, options->right,
-                                          options->firstStation, options->atVertices);
+    const SeriesResult result =
+        RunSeries(centre->line, centre->id, options->interval, options->left, options->right,
+                  options->firstStation, options->atVertices);
     acutPrintf(u"\n命令:横断面 %d 个（图层 %s），剖面图 %d 幅\n", result.sections, kSeriesLineLayer,
                result.profiles);
 }

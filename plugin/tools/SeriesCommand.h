@@ -1,6 +1,7 @@
 // The series of sections along a centre line, as KZPSERIES runs it after its questions.
 #pragma once
 
+#include "host/api/db.h"
 #include "plugin/tools/CentreLine.h"
 
 #include <string_view>
@@ -22,6 +23,8 @@ struct SeriesResult {
 // (StationText(firstStation + s)) as its title, in rows below everything the drawing and the
 // new lines cover (SeriesLayout, as wide as that). One line per station on the command line. A
 // section that crosses nothing or whose drawing the settings refuse keeps its line and gets no
-// profile. The record's section and ranges are given back at the end.
-SeriesResult RunSeries(const CentreLine& centre, double interval, double left, double right,
-                       double firstStation, bool atVertices);
+// profile. The centre line's own entity (centreId, may be null) is hidden while the sections are
+// acquired, so that it does not count as a contour. The record's section and ranges are given
+// back at the end.
+SeriesResult RunSeries(const CentreLine& centre, AcDbObjectId centreId, double interval,
+                       double left, double right, double firstStation, bool atVertices);
