@@ -8,9 +8,7 @@
 #include "host/core/db/Open.h"
 #include "host/core/db/TextStyleTable.h"
 #include "host/gui/AciPalette.h"
-#include "host/gui/TextFonts.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -53,7 +51,7 @@ std::optional<int> drawingDefaultLineWeight(const AcDbDatabase& database) {
 DrawingLooks::DrawingLooks(const AcDbDatabase& database, std::recursive_mutex* opens)
     : layerZero_(database.layerZero()),
       defaultLineWeight_(drawingDefaultLineWeight(database).value_or(kDefaultLineWeight)),
-      opens_(opens) {}
+      opens_(opens), measurer_(std::make_unique<QtTextMeasurer>()) {}
 
 int DrawingLooks::lineWeight(AcDb::LineWeight weight, int byLayer, int byBlock) const {
     if (weight == AcDb::kLnWtByLayer) {
@@ -96,31 +94,15 @@ const TextStyleLook& DrawingLooks::textStyle(AcDbObjectId id) {
         return known->second;
     }
     TextStyleLook look;
-    std::u16string typeface;
-    std::u16string fileName;
-    std::u16string bigFont;
-    bool bold = false;
-    bool italic = false;
-    const auto opening = lockOpens();
-    AcDbTextStyleTableRecord* record = nullptr;
-    if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
-        int charset = 0;
-        int pitchAndFamily = 0;
-        record->font(typeface, bold, italic, charset, pitchAndFamily);
-        fileName = record->fileName();
-        bigFont = record->bigFontFileName();
-        look.fixedHeight = record->textSize();
-        look.widthFactor = record->xScale() > 0.0 ? record->xScale() : 1.0;
-        look.oblique = record->obliquingAngle();
-        record->close();
+    {
+        const auto opening = lockOpens();
+        AcDbTextStyleTableRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
+            look.style = db::textStyleData(*record);
+            record->close();
+        }
     }
-    look.font =
-        textFont(typeface, fileName, bigFont, bold, italic, TextStyleLook::kReferencePixels);
-    const QFontMetricsF metrics(look.font);
-    // A text's height is the height of its capitals; a face without capitals (a Chinese one
-    // asked for Latin metrics) still gives its ascent.
-    look.capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent() * 0.75;
-    look.descent = metrics.descent();
+    look.font = measurer_->font(look.style.face);
     return styles_.emplace(id, look).first->second;
 }
 

@@ -35,6 +35,8 @@ constexpr double kMarginPixels = 4.0;
 constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
 constexpr std::size_t kLeastShare = 256;
+// A highlight's dashes and gaps, pixels.
+constexpr double kHighlightDash = 4.0;
 
 // The image's memory, which the bands' threads write, each its own rows.
 struct Target {
@@ -202,6 +204,31 @@ RenderCounts paintDrawing(QPainter& painter, const AcDbDatabase& database, const
         share.list.play(painter, screen, &shared);
     }
     return counts;
+}
+
+void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
+                      const std::vector<AcDbObjectId>& highlighted) {
+    if (highlighted.empty() || image.isNull()) {
+        return;
+    }
+    PaintList list(clipRect(view, Ink{}), Ink{});
+    DrawingLooks looks(database);
+    {
+        EntityPainter entities(list, ScreenTransform(view), looks);
+        for (const AcDbObjectId id : highlighted) {
+            AcDbEntity* entity = nullptr;
+            if (id.database() == &database &&
+                acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+                entities.paint(*entity);
+                entity->close();
+            }
+        }
+        entities.flush();
+    }
+    QPen dashes(kModelBackground, 0);
+    dashes.setDashPattern({kHighlightDash, kHighlightDash});
+    QPainter painter(&image);
+    list.play(painter, QRectF(image.rect()), nullptr, &dashes);
 }
 
 void renderTemporaryVectors(QPainter& painter, const std::vector<ed::TemporaryVector>& vectors,

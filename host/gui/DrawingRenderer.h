@@ -2,6 +2,7 @@
 // model space onto any painter (paper).
 #pragma once
 
+#include "host/core/db/ObjectId.h"
 #include "host/core/ed/EditorContext.h"
 #include "host/core/ed/Viewport.h"
 #include "host/gui/PaintList.h"
@@ -37,6 +38,13 @@ struct RenderCounts {
 // The entities are opened and closed on the calling thread. A long line cut at a band's edge
 // may have a pixel here and there one off from where one pass over the screen puts it.
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
+
+// The highlighted entities of model space (what a selection or a pick of the running command
+// took) over an image that renderDrawing rendered for the same view: each one drawn (visible,
+// on a shown layer) is stroked again in dashes of the background's colour, so that it shows as
+// a dashed line of its own colour. Entities that are erased or cannot be opened are skipped.
+void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
+                      const std::vector<AcDbObjectId>& highlighted);
 
 // Paints the model space of database as view shows it onto painter, whose device's pixels are
 // view's screen: the same entities in the same order as renderDrawing, inked as ink says, with

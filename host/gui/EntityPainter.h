@@ -11,6 +11,7 @@
 #include "host/gui/ScreenTransform.h"
 
 #include <QColor>
+#include <QTransform>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,11 @@ class AcDbEntity;
 namespace ge {
 class Chain2d;
 }
+
+namespace db {
+struct KeptArea;
+struct TextLayout;
+} // namespace db
 
 namespace gui {
 
@@ -36,7 +42,11 @@ namespace gui {
 // an entity within one pixel is a dot, a text whose capitals are under a pixel and a half high
 // is not drawn. Wide polyline pieces (their own widths, else the constant width) are filled
 // when they are at least a pixel and a half wide. Block references show their block's entities
-// through their transform, nested to 16 levels. Kept-as-read entities have no geometry.
+// through their transform, nested to 16 levels. Of the kept-as-read entities, what the reader
+// decoded is drawn (db::KeptGeometry): a face's edges; solids, traces and solid hatches
+// filled (their outline stroked too, so that a thin one shows); patterned hatches by their
+// pattern's lines inside the boundary (a pattern denser than two pixels, or of more than 200000
+// pieces, filled); a dimension through its block.
 //
 // Strokes of one colour are collected together; flush (or the destructor) closes what is
 // collected for the list to play. The entities are open for read while they are painted; blocks
@@ -45,8 +55,8 @@ namespace gui {
 // Painters on several threads (each into its own list) share the entities. Given a shared
 // mutex, a painter holds it while it opens anything and while it paints an entity that builds
 // its geometry on first use or reaches into the database (2D and 3D polylines, splines, texts,
-// block references); lines, lightweight polylines, arcs, circles, ellipses and points are read
-// without it.
+// block references, dimensions); lines, lightweight polylines, arcs, circles, ellipses, points
+// and the other kept entities are read without it.
 class EntityPainter : public db::EntityVisitor {
 public:
     static constexpr int kMaxBlockDepth = 16;
@@ -102,6 +112,16 @@ private:
     void strokeModel(const std::vector<AcGePoint3d>& points);
     void strokeChain(const ge::Chain2d& chain);
     void fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths);
+    // The block's entities through toWorld, one level deeper (the caller checks the depth and
+    // holds the shared lock).
+    void paintBlock(AcDbObjectId block, const AcGeMatrix3d& toWorld);
+    void paintArea(const db::KeptArea& area);
+    void paintText(const db::TextLayout& layout, const QFont& font);
+    // The area's pattern lines; false, with nothing drawn, when they are too dense or too many
+    // to draw (the area is filled instead).
+    bool strokePattern(const db::KeptArea& area,
+                       const std::vector<std::vector<AcGePoint2d>>& polygons,
+                       const QTransform& toScreen);
 
     PaintList& list_;
     DrawingLooks& looks_;

@@ -16,11 +16,14 @@ class AcEdCommandStack;
 
 namespace gui {
 
+class GuiHost;
+
 inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
 
 // Registers, in the group "CADHOST" (global name "_NAME", local name "NAME"):
 //   ZOOM     [Extents/Window]; transparent
 //   PAN      base point, second point: the drawing moves by their difference; transparent
+//   PLAN     [Current ucs/Ucs/World] <Current>: the world's plan view, zoomed to the extents
 //   PNGOUT   "file [width height] [E]": the current view (or, with E, the drawing's extents)
 //            as a PNG picture width x height pixels (default the drawing view's size)
 //   WINDOWOUT "file": the main window as it stands (palettes, command line, drawing) as a PNG
@@ -29,10 +32,10 @@ inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
 //            plotoutCommand)
 //   OPEN, NEW, CLOSE, SAVE, SAVEAS, APPLOAD: as the File and Tools menus (file dialogs)
 // The commands that open, close or load run outside any document lock; PNGOUT, PLOTOUT, SAVE and
-// SAVEAS under a read lock. They need the running GUI (gui::GuiHost::current()); without it they
-// say so. The command stack's status (eDuplicateKey when one is registered already: then none of
-// them is).
-Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands);
+// SAVEAS under a read lock. Each works on gui, which must outlive its registration (GuiHost
+// registers them and removes the group again). The command stack's status (eDuplicateKey when
+// one is registered already: then none of them is).
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui);
 
 // An answer that names a file first (in double quotes when it holds blanks), then other words.
 struct FileAnswer {

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
@@ -32,9 +34,10 @@ struct Ink {
     QColor color(const QColor& color) const;
 };
 
-// Strokes (one PixelPath for all, in spans of one colour), filled polygons and texts, in screen
-// pixels. Playing onto a band of rows draws, in order, the pieces of the strokes that meet the
-// band, the polygons whose box meets it and every text; the painter clips the rest.
+// Strokes (one PixelPath for all, in spans of one colour), filled polygons and areas, and texts,
+// in screen pixels. Playing onto a band of rows draws, in order, the pieces of the strokes that
+// meet the band, the polygons and areas whose box meets it and every text; the painter clips
+// the rest.
 class PaintList {
 public:
     // clip: as PixelPath's, the screen widened by the margin that strokes may reach.
@@ -48,13 +51,18 @@ public:
     // Ends the strokes collected so far; what play draws.
     void close();
     void fill(const QColor& color, const QPolygonF& polygon);
+    // An area of several polygons filled by the even-odd rule (islands are holes), each cut to
+    // the clip rectangle first.
+    void area(const QColor& color, const std::vector<QPolygonF>& polygons);
     void text(const QColor& color, const QTransform& toScreen, const QFont& font,
               const std::vector<PlacedLine>& lines);
 
     // Draws what meets rows, as far as closed (screen pixels; the painter maps them to its device).
     // Texts are drawn holding textLock when one is given: the fonts of the list are shared by the
-    // threads that play it, and Qt resolves a font into its engine on first use.
-    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const;
+    // threads that play it, and Qt resolves a font into its engine on first use. Given a pen,
+    // every stroke is drawn with it instead of its own colour (a highlight's dashes).
+    void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+              const QPen* strokePen = nullptr) const;
 
 private:
     struct Pen {
@@ -76,16 +84,21 @@ private:
         QColor color;
         QPolygonF polygon;
     };
+    struct Area {
+        QColor color;
+        QPainterPath path;
+        QRectF bounds;
+    };
     struct Text {
         QColor color;
         QTransform toScreen;
         QFont font;
         std::vector<PlacedLine> lines;
     };
-    enum class Kind { stroke, fill, text };
+    enum class Kind { stroke, fill, area, text };
     struct Item {
         Kind kind;
-        std::size_t index; // into strokes_, fills_ or texts_
+        std::size_t index; // into strokes_, fills_, areas_ or texts_
     };
 
     // Draws the pieces of a run of points that meet rows.
@@ -94,13 +107,14 @@ private:
     // Draws the stroke's pieces that meet rows; sets the painter's pen to it first, unless pen
     // (the pen set last) is its pen already.
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                    std::optional<Pen>& pen) const;
+                    std::optional<Pen>& pen, const QPen* strokePen) const;
 
     PixelPath path_;
     Ink ink_;
     std::vector<Item> items_;
     std::vector<Stroke> strokes_;
     std::vector<Fill> fills_;
+    std::vector<Area> areas_;
     std::vector<Text> texts_;
     bool strokeOpen_ = false;
 };

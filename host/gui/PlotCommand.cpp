@@ -247,13 +247,8 @@ std::optional<PlotChoice> parsePlotArea(std::u16string_view answer, std::u16stri
     return choice;
 }
 
-void plotoutCommand() {
-    GuiHost* gui = GuiHost::current();
-    if (gui == nullptr) {
-        fail(u"the host's window is not open.");
-        return;
-    }
-    AcApDocument* doc = gui->application().documents().curDocument();
+void plotoutCommand(GuiHost& gui) {
+    AcApDocument* doc = gui.application().documents().curDocument();
     if (doc == nullptr) {
         fail(u"no drawing is open.");
         return;
@@ -277,7 +272,7 @@ void plotoutCommand() {
     if (!choice) {
         return;
     }
-    ed::EditorContext* context = gui->application().editor().context();
+    ed::EditorContext* context = gui.application().editor().context();
     AcDbDatabase* database = context->database();
     const ed::Viewport& shown = context->view().viewport;
     const std::optional<DisplayBox> region = plotRegion(*database, shown, choice->area);

@@ -10,6 +10,8 @@
 
 namespace gui {
 
+class GuiHost;
+
 // The plot's file: its name (in double quotes when it holds blanks), which ends in .pdf or .svg
 // (any case) and so gives the format. None, with the reason, for another answer.
 struct PlotFile {
@@ -40,7 +42,7 @@ std::optional<PlotChoice> parsePlotArea(std::u16string_view answer, std::u16stri
 // The command: asks for the file, the sheet, the scale and what to plot (a window's two
 // corners after them), and writes the plot (gui::writePlot), its region centred on the sheet.
 // A region that does not fit is refused, naming the smallest scale at which it would, unless
-// Clip was asked for. Needs the running GUI and a drawing.
-void plotoutCommand();
+// Clip was asked for. Works on gui; needs a drawing.
+void plotoutCommand(GuiHost& gui);
 
 } // namespace gui

@@ -3,8 +3,9 @@
 
 #include "host/core/db/Database.h"
 #include "host/gui/DrawingRenderer.h"
+#include "platform/files/AtomicFile.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
@@ -60,16 +61,18 @@ QImage renderPicture(const AcDbDatabase& database, const ed::Viewport& view) {
 }
 
 std::optional<QString> savePng(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         return QStringLiteral("the picture could not be encoded");
     }
-    if (!file.commit()) {
-        return file.errorString();
+    // Saved as every file of the system is saved (links followed, special files refused).
+    std::string error;
+    if (!platform::files::replaceFile(
+            path.toStdString(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0644,
+            error)) {
+        return QString::fromStdString(error);
     }
     return std::nullopt;
 }

@@ -35,9 +35,10 @@ std::optional<ed::Viewport> pictureView(AcDbDatabase& database, const ed::Viewpo
 // The drawing painted for the view (gui::renderDrawing), at the view's screen size.
 QImage renderPicture(const AcDbDatabase& database, const ed::Viewport& view);
 
-// Writes the image as a PNG file: to a temporary file beside path, renamed over it when
-// complete, so that a failed write leaves an existing file as it was. The reason, when it
-// fails.
+// Writes the image as a PNG file through platform::files::AtomicFile: a temporary file beside
+// path, renamed over it when complete, so that a failed write leaves an existing file as it was
+// (a link is followed; a special, hard-linked or read-only target is refused). The reason, when
+// it fails.
 std::optional<QString> savePng(const QImage& image, const QString& path);
 
 } // namespace gui

@@ -5,6 +5,7 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/DxfTag.h"
 #include "host/core/db/EntityVisitor.h"
+#include "host/core/db/KeptEntity.h"
 #include "host/core/db/Planar.h"
 
 #include <cmath>
@@ -15,24 +16,27 @@ namespace {
 // without end.
 constexpr int kMaxNesting = 16;
 
-Acad::ErrorStatus referenceExtents(const AcDbBlockReference& reference, int depth,
-                                   AcDbExtents& extents);
+} // namespace
+
+namespace db {
 
 Acad::ErrorStatus entityExtents(const AcDbEntity& entity, int depth, AcDbExtents& extents) {
     if (const auto* nested = AcDbBlockReference::cast(&entity)) {
-        return referenceExtents(*nested, depth + 1, extents);
+        return blockExtents(nested->blockTableRecord(), nested->blockTransform(), depth + 1,
+                            extents);
+    }
+    if (const auto* kept = KeptEntity::cast(&entity)) {
+        return kept->extentsAt(depth, extents);
     }
     return entity.getGeomExtents(extents);
 }
 
-Acad::ErrorStatus referenceExtents(const AcDbBlockReference& reference, int depth,
-                                   AcDbExtents& extents) {
-    const auto* block =
-        AcDbBlockTableRecord::cast(AcDbDatabase::peek(reference.blockTableRecord()));
+Acad::ErrorStatus blockExtents(AcDbObjectId blockId, const AcGeMatrix3d& toWorld, int depth,
+                               AcDbExtents& extents) {
+    const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(blockId));
     if (block == nullptr || depth > kMaxNesting) {
         return Acad::eInvalidExtents;
     }
-    const AcGeMatrix3d toWorld = reference.blockTransform();
     AcDbExtents all;
     for (const AcDbObjectId id : block->entityIds()) {
         const auto* entity = AcDbEntity::cast(AcDbDatabase::peek(id));
@@ -58,7 +62,7 @@ Acad::ErrorStatus referenceExtents(const AcDbBlockReference& reference, int dept
     return Acad::eOk;
 }
 
-} // namespace
+} // namespace db
 
 AcDbBlockReference::AcDbBlockReference() = default;
 
@@ -121,11 +125,11 @@ void AcDbBlockReference::appendAttribute(const db::SubRecord& attribute) {
 }
 
 void AcDbBlockReference::setSeqEnd(const db::SubRecord& seqEnd) {
-    seqEnd_ = std::make_unique<db::SubRecord>(seqEnd);
+    seqEnd_ = seqEnd;
 }
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
-    return referenceExtents(*this, 0, extents);
+    return db::blockExtents(block_, blockTransform(), 0, extents);
 }
 
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform) {

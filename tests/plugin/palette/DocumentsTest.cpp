@@ -86,7 +86,9 @@ TEST_P(RefusedFiles, ShowTheirMessageAndChangeNothing) {
     dialogs_.answerFileDialog(path(row.answer));
     ASSERT_TRUE(ui(std::u16string(u"-UI CLICK ") + (row.button[0] == 'i' ? u"103" : u"104")));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(utf8(dialogs_.messages().front().text), row.message);
+    // The system's message on the first line; a failed save gives its cause under it.
+    const std::string text = utf8(dialogs_.messages().front().text);
+    EXPECT_EQ(text.substr(0, text.find('\n')), row.message) << text;
     EXPECT_EQ(docData().vecData.size(), points);
     EXPECT_EQ(shown().rows, static_cast<int>(points));
     EXPECT_EQ(docData().XScale, 500);

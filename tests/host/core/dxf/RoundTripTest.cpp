@@ -27,6 +27,9 @@ std::string fileText(const std::filesystem::path& path) {
 std::vector<std::filesystem::path> roundTripFiles() {
     std::vector<std::filesystem::path> files = test::sharedDrawings();
     files.push_back(test::fixture("gbk_r2000.dxf"));
+    // Solids, traces, faces, hatches and dimensions, kept as read.
+    files.push_back(std::filesystem::path(KZP_SOURCE_DIR) / "tests/fixtures/drawings" /
+                    "fills_and_dimensions.dxf");
     return files;
 }
 
