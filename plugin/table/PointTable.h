@@ -1,7 +1,7 @@
 // The section points as a table of texts: the rows a CSV file holds and the clipboard carries.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <optional>
 #include <span>

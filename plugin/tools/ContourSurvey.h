@@ -2,8 +2,8 @@
 // the contours that pass through given points of the section.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
-#include "plugin/section/PntList.h"
+#include "plugin/records/DataStruct.h"
+#include "plugin/records/PntList.h"
 #include "plugin/tools/SectionCheck.h"
 
 #include <map>

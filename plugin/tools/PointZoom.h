@@ -1,7 +1,7 @@
 // Showing one section point in the drawing, as a finding or a list row asks.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <vector>
 

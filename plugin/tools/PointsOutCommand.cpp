@@ -1,11 +1,11 @@
 // KZPCSV: the current section points written to a CSV file.
 #include "host/api/ed.h"
 #include "platform/codepage/Unicode.h"
+#include "platform/files/AtomicFile.h"
 #include "plugin/frame/DocData.h"
 #include "plugin/table/PointTable.h"
 #include "plugin/tools/Commands.h"
 #include "plugin/tools/Prompts.h"
-#include "plugin/tools/TextFile.h"
 
 void PointsOutCommand() {
     if (docData().vecData.empty()) {
@@ -24,7 +24,8 @@ void PointsOutCommand() {
         return;
     }
     std::string error;
-    if (!SaveTextFile(platform::utf16ToUtf8(*name).text, PointTableCsv(points), error)) {
+    if (!platform::files::replaceFile(platform::utf16ToUtf8(*name).text, PointTableCsv(points),
+                                      0644, error)) {
         acutPrintf(u"\n命令:无法写入文件 %s：%s\n", *name, platform::utf8ToUtf16(error).text);
         return;
     }

@@ -2,7 +2,7 @@
 // row by row. They read and change nothing; the command gathers what they need from the drawing.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <map>
 #include <optional>

@@ -153,4 +153,31 @@ TEST_F(ToolsEndToEnd, EitherModuleUnloadsFirstAndTheRecordsStay) {
     }
 }
 
+// A whole series (its layer, section lines and profiles) is one step: U gives back the drawing
+// saved before it byte for byte, REDO the one saved after it.
+TEST_F(ToolsEndToEnd, OneUndoTakesTheWholeSeriesBack) {
+    std::ostringstream script;
+    const auto saveAs = [&](const char* name) {
+        script << "SAVEAS " << quoted(folder_ / name) << "\n";
+    };
+    script << "APPLOAD " << quoted(kTools) << "\nZOOM E\n";
+    saveAs("before.dxf");
+    script << "kzpseries\n1757229,5917438\n90\n100\n100\n0\nN\n";
+    saveAs("after.dxf");
+    script << "U\n";
+    saveAs("undone.dxf");
+    script << "REDO\n";
+    saveAs("redone.dxf");
+    const Outcome run = runScript(script.str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("横断面 10 个（图层 横断面线），剖面图 10 幅"), std::string::npos)
+        << run.output;
+    const std::string before = readAll(folder_ / "before.dxf");
+    const std::string after = readAll(folder_ / "after.dxf");
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(after.find("横断面线"), std::string::npos) << "the series was drawn";
+    EXPECT_EQ(readAll(folder_ / "undone.dxf"), before) << "one U took the series back";
+    EXPECT_EQ(readAll(folder_ / "redone.dxf"), after) << "REDO brought it again";
+}
+
 } // namespace
