@@ -143,9 +143,9 @@ int main(int argc, char** argv) {
     // takes the centre line and no contour.
     const AcGePoint2d pick = from + (to - from) * 0.01;
     const std::string script = "ZOOM W " + text(pick.x - 10) + "," + text(pick.y - 10) + " " +
-                               text(pick.x + 10) + "," + text(pick.y + 10) + "\nkzpseries\n" + text(pick.x) + "," + text(pick.y) + "\n" +
-                               text(interval) + "\n" + text(width) + "\n" + text(width) +
-                               "\n0\nN\n";
+                               text(pick.x + 10) + "," + text(pick.y + 10) + "\nkzpseries\n" +
+                               text(pick.x) + "," + text(pick.y) + "\n" + text(interval) + "\n" +
+                               text(width) + "\n" + text(width) + "\n0\nN\n";
     const std::size_t before = liveEntities(database);
     Clock::time_point start = Clock::now();
     const bool ran = ap::ScriptRunner(host).run(platform::utf8ToUtf16(script).text);

@@ -1,8 +1,8 @@
 // The data tab driven as a user drives it, by clicks and keys (-UI lines): rows and their gaps,
 // zooming to a point, the first and the last record, the increment mode, edits and their
 // write-back, deleting and marking, the layer filter against the rule of the summary text,
-// "加点", the arrow keys, Ctrl+C, the layout and the page's teardown with an open edit. Every case is
-// checked in vecData and in the list.
+// "加点", the arrow keys, Ctrl+C, the layout and the page's teardown with an open edit. Every case
+// is checked in vecData and in the list.
 #include "PaletteFixture.h"
 #include "host/api/adui.h"
 #include "host/api/ed.h"
@@ -180,9 +180,11 @@ TEST_F(DataTab, CtrlCCopiesTheSelectedRowsOrAllAsTabSeparatedText) {
     };
     // The number fields of the copied lines after the header.
     const auto numbers = [](const std::u16string& text) {
-        QStringList lines = QString::fromStdU16String(text).split(u"\r\n", Qt::SkipEmptyParts);
+        QStringList lines =
+            QString::fromStdU16String(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         EXPECT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(!lines.isEmpty() && lines.front().startsWith(u"No\tX\tY\t距离\t高程"));
+        EXPECT_TRUE(!lines.isEmpty() &&
+                    lines.front().startsWith(QStringLiteral("No\tX\tY\t距离\t高程")));
         QStringList fields;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             fields.push_back(lines[i].section(u'\t', 0, 0));
