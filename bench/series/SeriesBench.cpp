@@ -8,7 +8,7 @@
 // its start), each section reaching W metres to the left and to the right (default 500). The
 // drawing settings are the record's defaults with the frame range computed per section, as the
 // command does. Prints the load, then the series (wall time, per station, sections and profiles
-// drawn, entities made) and the U (wall time, entities left).
+// drawn, entities made, the command's summary) and the U (wall time, entities left).
 #include "host/core/ap/Application.h"
 #include "host/core/ap/ScriptRunner.h"
 #include "host/core/db/BlockTable.h"
@@ -34,11 +34,20 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The command's lines (a line per station) go nowhere but are counted.
-class CountingCommandLine : public ed::CommandLineSink {
+// The command's lines (one per station) kept, for its closing line.
+class KeptCommandLine : public ed::CommandLineSink {
 public:
-    void write(std::u16string_view text) override { characters += text.size(); }
-    std::size_t characters = 0;
+    void write(std::u16string_view text) override { kept.append(text); }
+    // The command's summary, "命令:横断面 ...", without its line break.
+    std::string summary() const {
+        const std::size_t at = kept.rfind(u"命令:横断面");
+        if (at == std::u16string::npos) {
+            return "(no summary)";
+        }
+        const std::size_t end = kept.find(u'\n', at);
+        return platform::utf16ToUtf8(kept.substr(at, end - at)).text;
+    }
+    std::u16string kept;
 };
 
 std::size_t liveEntities(AcDbDatabase& database) {
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CountingCommandLine commandLine;
+    KeptCommandLine commandLine;
     ap::Application host(ap::HostIdentity{});
     host.editor().setCommandLine(&commandLine);
     host.documents().addReactor(&g_DocData);
@@ -156,9 +165,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("series: %d stations every %.3f m along %.1f m, sections %.0f m wide: %.3f s "
-                "(%.1f ms per station), %zu entities made\n",
+                "(%.1f ms per station), %zu entities made; %s\n",
                 stations, interval, length, 2 * width, seriesSeconds,
-                1000.0 * seriesSeconds / stations, after - before);
+                1000.0 * seriesSeconds / stations, after - before, commandLine.summary().c_str());
 
     start = Clock::now();
     ap::ScriptRunner(host).run(u"U\n");
