@@ -37,7 +37,10 @@ void StatisticsCommand() {
     }
     CDrawProfile profile;
     ProfileSheet sheet(profile, table.set());
-    DrawStatisticsTable(sheet, *statistics);
+    DrawStatisticsTable(sheet, *statistics, [&table] {
+        const AcDbExtents drawn = table.extents();
+        return drawn.isEmpty() ? 0.0 : drawn.maxPoint().x;
+    });
     table.dragFrom(AcGePoint3d::kOrigin, u"\n选择统计表插入点:");
     actrTransactionManager->flushGraphics();
     acedUpdateDisplay();

@@ -142,6 +142,39 @@ std::map<std::string, AcGePoint3d> duraTexts(AcDbDatabase* database) {
     return texts;
 }
 
+// The extents of the texts on layer DURA and of its closed polyline of four corners (the
+// table's border).
+struct DuraExtents {
+    std::vector<AcDbExtents> texts;
+    AcDbExtents border;
+};
+
+DuraExtents duraExtents(AcDbDatabase* database) {
+    DuraExtents found;
+    AcDbBlockTableRecord* model = nullptr;
+    if (acdbOpenObject(model, database->modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+        return found;
+    }
+    for (const AcDbObjectId id : model->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        AcDbExtents extents;
+        if (entity->layer() == u"DURA" && entity->getGeomExtents(extents) == Acad::eOk) {
+            if (AcDbText::cast(entity) != nullptr) {
+                found.texts.push_back(extents);
+            } else if (const AcDbPolyline* line = AcDbPolyline::cast(entity);
+                       line != nullptr && line->numVerts() == 5) {
+                found.border = extents;
+            }
+        }
+        entity->close();
+    }
+    model->close();
+    return found;
+}
+
 TEST_F(StatisticsTest, TheTableGoesWhereTheUserDragsItOrNowhere) {
     ASSERT_NE(openDrawing(fixtureDrawing("check_clean.dxf")), nullptr);
     acquireAt({5, 0});
@@ -151,7 +184,23 @@ TEST_F(StatisticsTest, TheTableGoesWhereTheUserDragsItOrNowhere) {
     ASSERT_EQ(run(u"kzpstat", u"Y\n100,-200"), ap::CommandResult::Done);
     const std::map<std::string, AcGePoint3d> texts = duraTexts(database());
     ASSERT_EQ(texts.count("剖面统计"), 1u);
-    EXPECT_NEAR(texts.at("剖面统计").x, 100 + 48, 1e-9) << "centred on the table, 96 wide";
+    // The border holds every text of the table as the fonts show it (here the estimate, a
+    // character as wide as it is high, which the longest value needs more than 64 units for).
+    const DuraExtents drawn = duraExtents(database());
+    ASSERT_FALSE(drawn.border.isEmpty());
+    EXPECT_NEAR(drawn.border.minPoint().x, 100, 1e-9);
+    EXPECT_NEAR(drawn.border.maxPoint().y, -200, 1e-9);
+    EXPECT_GT(drawn.border.maxPoint().x - drawn.border.minPoint().x, 96) << "widened";
+    EXPECT_EQ(drawn.texts.size(), 15u);
+    for (const AcDbExtents& text : drawn.texts) {
+        EXPECT_GE(text.minPoint().x, drawn.border.minPoint().x);
+        EXPECT_LE(text.maxPoint().x, drawn.border.maxPoint().x);
+        EXPECT_LE(text.maxPoint().y, drawn.border.maxPoint().y);
+        EXPECT_GE(text.minPoint().y, drawn.border.minPoint().y);
+    }
+    EXPECT_NEAR(texts.at("剖面统计").x, (drawn.border.minPoint().x + drawn.border.maxPoint().x) / 2,
+                1e-9)
+        << "centred on the table";
     EXPECT_NEAR(texts.at("剖面统计").y, -200 - 2.5, 1e-9);
     EXPECT_EQ(texts.count("剖面长度"), 1u);
     EXPECT_EQ(texts.count("110.000 m"), 1u) << "the section's length";
