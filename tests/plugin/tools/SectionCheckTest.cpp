@@ -50,17 +50,17 @@ struct P {
     Adesk::Int32 deleted = 0;
 };
 
-std::vector<CDataStruct> sequence(const std::vector<P>& spec) {
+std::vector<CDataStruct> sequence(const std::vector<P>& given) {
     std::vector<CDataStruct> points;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
+    for (std::size_t i = 0; i < given.size(); ++i) {
         CDataStruct point;
         point.nIndex = static_cast<Adesk::Int32>(i);
-        point.pt = AcGePoint3d(10.0 * static_cast<double>(i), 0.0, spec[i].level);
+        point.pt = AcGePoint3d(10.0 * static_cast<double>(i), 0.0, given[i].level);
         point.dDist = 10.0 * static_cast<double>(i);
-        point.dHigh = spec[i].level;
-        point.nType = spec[i].type;
-        point.bDelete = spec[i].deleted;
-        point.strLayer = spec[i].type == kContour || spec[i].type == kFiltered ? u"DGX" : u"";
+        point.dHigh = given[i].level;
+        point.nType = given[i].type;
+        point.bDelete = given[i].deleted;
+        point.strLayer = given[i].type == kContour || given[i].type == kFiltered ? u"DGX" : u"";
         points.push_back(point);
     }
     return points;
