@@ -165,10 +165,10 @@ void PaintList::text(const QColor& color, const QTransform& toScreen, const QFon
 void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
                      const QPen* strokePen) const {
     std::optional<Pen> pen;
-    // A highlight's dashes go through the painter; plain thin lines onto a raster image are
-    // set pixel by pixel.
-    const std::optional<PixelLines> pixels =
-        strokePen == nullptr ? PixelLines::of(painter, rows) : std::nullopt;
+    // Thin lines onto a raster image are set pixel by pixel, and so are a highlight's dashes
+    // over them: the painter would step a line through other pixels than the walk took, and
+    // leave a stroke solid where its dashes of the background's colour miss it.
+    const std::optional<PixelLines> pixels = PixelLines::of(painter, rows);
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
             playStroke(painter, strokes_[item.index], rows, pen, strokePen,
@@ -211,13 +211,13 @@ void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex
 
 void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t count,
                         const std::pair<double, double>* pieceRows, const QRectF& rows,
-                        const PixelLines* pixels, QRgb color) {
+                        const PixelLines* pixels, QRgb color, const PixelLines::Dashes* dashes) {
     const auto draw = [&](std::size_t from, std::size_t to) {
         if (to - from < 2) {
             return;
         }
         if (pixels != nullptr) {
-            pixels->polyline(points + from, to - from, color);
+            pixels->polyline(points + from, to - from, color, dashes);
         } else {
             drawPolyline(painter, points + from, to - from);
         }
@@ -262,17 +262,26 @@ void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF
                                               : QPen(stroke.pen.color, 0));
         pen = stroke.pen;
     }
-    // A line one pixel thin in an opaque colour is a walk of pixels.
-    if (stroke.pen.width != 0.0 || stroke.pen.color.alpha() != 255) {
+    // A line one pixel thin in an opaque colour is a walk of pixels, and so are the dashes of a
+    // highlight over it.
+    if (stroke.pen.width != 0.0 || stroke.pen.color.alpha() != 255 ||
+        (strokePen != nullptr && strokePen->color().alpha() != 255)) {
         pixels = nullptr;
     }
-    const QRgb color = stroke.pen.color.rgba();
+    const QRgb color = strokePen != nullptr ? strokePen->color().rgba() : stroke.pen.color.rgba();
+    std::optional<PixelLines::Dashes> dashes;
+    if (strokePen != nullptr && strokePen->style() == Qt::CustomDashLine &&
+        strokePen->dashPattern().size() == 2) {
+        dashes = PixelLines::Dashes{static_cast<int>(std::lround(strokePen->dashPattern()[0])),
+                                    static_cast<int>(std::lround(strokePen->dashPattern()[1]))};
+    }
     const std::vector<QPointF>& points = path_.points();
     const std::vector<std::size_t>& starts = path_.starts();
     for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
         const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
         playRun(painter, points.data() + starts[run], end - starts[run],
-                pieceRows_.data() + runPieces_[run], reached, pixels, color);
+                pieceRows_.data() + runPieces_[run], reached, pixels, color,
+                dashes ? &*dashes : nullptr);
     }
     if (stroke.endDot > stroke.firstDot) {
         const QPointF* dots = path_.dots().data() + stroke.firstDot;

@@ -2,6 +2,7 @@
 // painters, as many times as there are bands of the screen to paint.
 #pragma once
 
+#include "host/gui/PixelLines.h"
 #include "host/gui/PixelPath.h"
 #include "host/gui/TextPlacement.h"
 
@@ -21,8 +22,6 @@
 class QPainter;
 
 namespace gui {
-
-class PixelLines;
 
 // How what is recorded is inked. On the screen (the default) every line is one pixel thin
 // whatever its weight; on paper a line is as wide as its weight, in millimetres of the sheet,
@@ -105,10 +104,11 @@ private:
     };
 
     // Draws the pieces of a run of points that meet rows (pieceRows: the rows that each piece
-    // spans): set pixel by pixel in color when pixels are given, else through the painter.
+    // spans): set pixel by pixel in color (in dashes when given) when pixels are given, else
+    // through the painter.
     static void playRun(QPainter& painter, const QPointF* points, std::size_t count,
                         const std::pair<double, double>* pieceRows, const QRectF& rows,
-                        const PixelLines* pixels, QRgb color);
+                        const PixelLines* pixels, QRgb color, const PixelLines::Dashes* dashes);
     // Draws the stroke's pieces that meet rows; sets the painter's pen to it first, unless pen
     // (the pen set last) is its pen already.
     void playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 
 namespace gui {
 
@@ -29,6 +30,29 @@ struct Canvas {
             reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
         }
     }
+};
+
+// A canvas that sets the pixels of the walk as a dash pattern says: the walk's pixels counted
+// from the polyline's first.
+struct DashedCanvas {
+    Canvas canvas;
+    int on;
+    int period;
+    mutable int at = 0;
+
+    void set(int x, int y) const {
+        if (at < on) {
+            canvas.set(x, y);
+        }
+        at = at + 1 < period ? at + 1 : 0;
+    }
+};
+
+// The pixels of a polyline on a canvas, each segment from the pixel of its start to the pixel
+// of its end.
+template <class Pixels>
+struct Walk {
+    const Pixels& pixels;
 
     // The pixels after (x, y) up to (toX, toY), Bresenham's walk.
     void walk(int x, int y, int toX, int toY) const {
@@ -47,7 +71,20 @@ struct Canvas {
                 err += dx;
                 y += sy;
             }
-            set(x, y);
+            pixels.set(x, y);
+        }
+    }
+
+    void polyline(const QPointF* points, std::size_t count) const {
+        int x = pixelOf(points[0].x());
+        int y = pixelOf(points[0].y());
+        pixels.set(x, y);
+        for (std::size_t i = 1; i < count; ++i) {
+            const int toX = pixelOf(points[i].x());
+            const int toY = pixelOf(points[i].y());
+            walk(x, y, toX, toY);
+            x = toX;
+            y = toY;
         }
     }
 };
@@ -83,22 +120,20 @@ std::optional<PixelLines> PixelLines::of(QPainter& painter, const QRectF& rows) 
     return PixelLines(image->bits(), image->bytesPerLine(), clip);
 }
 
-void PixelLines::polyline(const QPointF* points, std::size_t count, QRgb color) const {
+void PixelLines::polyline(const QPointF* points, std::size_t count, QRgb color,
+                          const Dashes* dashes) const {
     if (count == 0 || clip_.isEmpty()) {
         return;
     }
     const Canvas canvas{bits_,       bytesPerLine_,     clip_.left(),
                         clip_.top(), clip_.right() + 1, clip_.bottom() + 1,
                         color};
-    int x = pixelOf(points[0].x());
-    int y = pixelOf(points[0].y());
-    canvas.set(x, y);
-    for (std::size_t i = 1; i < count; ++i) {
-        const int toX = pixelOf(points[i].x());
-        const int toY = pixelOf(points[i].y());
-        canvas.walk(x, y, toX, toY);
-        x = toX;
-        y = toY;
+    if (dashes != nullptr && dashes->off > 0) {
+        const DashedCanvas dashed{canvas, std::max(dashes->on, 0),
+                                  std::max(dashes->on, 0) + dashes->off};
+        Walk<DashedCanvas>{dashed}.polyline(points, count);
+    } else {
+        Walk<Canvas>{canvas}.polyline(points, count);
     }
 }
 

@@ -23,12 +23,20 @@ namespace gui {
 // (Bresenham's). Only pixels within clip are set.
 class PixelLines {
 public:
+    // A dash pattern in pixels along the walk: on pixels set, off pixels left, from the first
+    // pixel of each polyline.
+    struct Dashes {
+        int on = 1;
+        int off = 0;
+    };
+
     // The painter's device as a raster target whose pixels within rows (a band of the screen)
     // may be set, when it is one (see above); none otherwise.
     static std::optional<PixelLines> of(QPainter& painter, const QRectF& rows);
 
-    // A polyline of count points (count >= 1: one point is a dot).
-    void polyline(const QPointF* points, std::size_t count, QRgb color) const;
+    // A polyline of count points (count >= 1: one point is a dot), solid or in dashes.
+    void polyline(const QPointF* points, std::size_t count, QRgb color,
+                  const Dashes* dashes = nullptr) const;
     void dots(const QPointF* points, std::size_t count, QRgb color) const;
 
 private:

@@ -316,6 +316,42 @@ TEST_F(BandedRenderTest, ADensePolylineDrawnThroughItsSimplifiedCopyShowsAsDrawn
     EXPECT_LE(unmatchedPixels(drawnWhole, simplified), drawn / 200);
 }
 
+TEST_F(BandedRenderTest, AHighlightDashesSlantedLinesOverThePixelsTheyWereDrawnIn) {
+    // Slopes at which a painter steps through other pixels than the render's walk, and a
+    // polyline that crosses every band.
+    std::vector<AcDbObjectId> ids{line({-150, -200, 0}, {140, 190, 0}, {}, 3),
+                                  line({-160, 150, 0}, {150, 60, 0}, {}, 3)};
+    auto* zigzag = new AcDbPolyline();
+    for (unsigned i = 0; i < 40; ++i) {
+        zigzag->addVertexAt(i, {-150.0 + 7.3 * i, (i % 2 == 0 ? -240.0 : 240.0) + 0.37 * i});
+    }
+    zigzag->setColorIndex(3);
+    ids.push_back(append(zigzag));
+    const ed::Viewport view = tallView();
+    const QImage drawn = banded(view);
+    QImage highlighted = drawn;
+    renderHighlights(highlighted, database(), view, ids);
+    const QRgb green = aci(3);
+    int lit = 0;
+    int left = 0;
+    int stray = 0; // changed where no line was, or to a third colour
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb before = drawn.pixel(x, y);
+            const QRgb after = highlighted.pixel(x, y);
+            lit += before == green ? 1 : 0;
+            left += before == green && after == green ? 1 : 0;
+            stray +=
+                after != before && (before != green || after != kModelBackground.rgb()) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(lit, 1000);
+    // Dashes four pixels on and four off: half the line's pixels stay lit. Dashes that stepped
+    // beside the line would leave most of them.
+    EXPECT_NEAR(left, lit / 2, lit / 20);
+    EXPECT_EQ(stray, 0);
+}
+
 TEST_F(BandedRenderTest, EachEntityCountsOnceThoughItCrossesEveryBand) {
     const AcDbObjectId off = addLayer(u"off", 3, true, false);
     for (int i = 0; i < kManyEntities; ++i) {
