@@ -25,8 +25,10 @@ struct Canvas {
     int left, top, right, bottom; // the clip, right and bottom exclusive
     QRgb color;
 
+    // One comparison a side: below the clip's left or top wraps round to a large unsigned.
     void set(int x, int y) const {
-        if (x >= left && x < right && y >= top && y < bottom) {
+        if (static_cast<unsigned>(x - left) < static_cast<unsigned>(right - left) &&
+            static_cast<unsigned>(y - top) < static_cast<unsigned>(bottom - top)) {
             reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = color;
         }
     }
@@ -56,6 +58,14 @@ struct Walk {
 
     // The pixels after (x, y) up to (toX, toY), Bresenham's walk.
     void walk(int x, int y, int toX, int toY) const {
+        // The common step of a thinned path, to a pixel next to the last (the walk's one pixel
+        // there), without the walk's unpredictable branches.
+        if (static_cast<unsigned>(toX - x + 1) <= 2u && static_cast<unsigned>(toY - y + 1) <= 2u) {
+            if (toX != x || toY != y) {
+                pixels.set(toX, toY);
+            }
+            return;
+        }
         const int dx = toX > x ? toX - x : x - toX;
         const int dy = toY > y ? toY - y : y - toY;
         const int sx = toX > x ? 1 : -1;
