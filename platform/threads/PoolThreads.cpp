@@ -27,8 +27,9 @@ int pooledThreadCount() {
     std::error_code error;
     int count = 0;
     // A thread that ends while the folder is read leaves an entry without a name: not counted.
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        if (threadName(task.path()) == kPooledThreadName) {
+    for (std::filesystem::directory_iterator task("/proc/self/task", error), end;
+         !error && task != end; task.increment(error)) {
+        if (threadName(task->path()) == kPooledThreadName) {
             ++count;
         }
     }

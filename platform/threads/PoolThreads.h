@@ -1,12 +1,12 @@
 // The threads of Qt's global thread pool, ended for good before the process exits.
 //
-// Qt paints long spans on the threads of its global pool, which it starts detached. When the
-// application object goes it stops them, but waits only until each has left its run loop: the
-// thread goes on to its key destructors, where the last reference to its thread data is
-// dropped, after the application has returned. QtCore deletes that key among the process's
-// exit handlers; a thread that gets to its key destructors after that never frees its thread
-// data (152 bytes, reported by the leak sanitizer). A program ends the pool's threads with
-// PoolThreadsEnd before it returns from main.
+// Qt's raster painter and image conversions hand long runs of pixels to the threads of its
+// global pool, which it starts detached. When the application object goes it stops them, but
+// waits only until each has left its run loop: the thread goes on to its key destructors,
+// where the last reference to its thread data is dropped, after the application has returned.
+// QtCore deletes that key among the process's exit handlers; a thread that gets to its key
+// destructors after that never frees its thread data (152 bytes, reported by the leak
+// sanitizer). A program ends the pool's threads with PoolThreadsEnd before it returns from main.
 #pragma once
 
 #include <chrono>
