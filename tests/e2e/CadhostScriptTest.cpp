@@ -225,16 +225,17 @@ TEST_F(CadhostTest, AFailedScriptExitsWithFailureAndSaysWhy) {
 TEST_F(CadhostTest, TheAnswersOfACommandAfterAFailedOpenAreNotRunAsCommands) {
     const Outcome run = cadhost("OPEN " + (folder_ / "missing.dxf").string() +
                                     "\nPNGOUT\nview.png\nSAVEAS\nsaved.dxf\nPLOTOUT\nplot.pdf\n"
-                                    "A4\n1:1000\nExtents\nZOOM\nE\n",
+                                    "A4\n1:1000\nExtents\nPLAN\nWorld\nZOOM\nE\n",
                                 {});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    for (const char* command : {"PNGOUT", "SAVEAS", "PLOTOUT"}) {
+    for (const char* command : {"PNGOUT", "SAVEAS", "PLOTOUT", "PLAN"}) {
         EXPECT_NE(run.output.find(std::string(command) + ": no drawing is open."),
                   std::string::npos)
             << run.output;
     }
     EXPECT_EQ(run.output.find("Unknown command"), std::string::npos) << run.output;
-    for (const char* answer : {"view.png", "saved.dxf", "plot.pdf", "A4", "1:1000", "Extents"}) {
+    for (const char* answer :
+         {"view.png", "saved.dxf", "plot.pdf", "A4", "1:1000", "Extents", "World"}) {
         EXPECT_EQ(run.output.find(std::string("Command: ") + answer), std::string::npos)
             << run.output;
     }
