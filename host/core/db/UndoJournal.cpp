@@ -4,16 +4,12 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/Object.h"
 #include "host/core/db/ObjectStub.h"
+#include "host/core/db/Overloaded.h"
 
 #include <utility>
 
 namespace db {
 namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
 
 std::unique_ptr<AcDbObject> cloneOf(const AcDbObject& object) {
     return std::unique_ptr<AcDbObject>(AcDbObject::cast(object.clone()));
