@@ -2,7 +2,7 @@
 // temporary files killed saves left behind, and names at the file-name limit.
 #include "platform/files/AtomicFile.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "tests/support/Scratch.h"
 
 #include <fcntl.h>

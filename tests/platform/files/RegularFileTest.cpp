@@ -2,7 +2,7 @@
 // reason, and never waited on.
 #include "platform/files/RegularFile.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "tests/support/Scratch.h"
 
 #include <gmock/gmock.h>

@@ -32,15 +32,6 @@ std::filesystem::path sampleDrawing() {
     return std::filesystem::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf";
 }
 
-AcDbPolyline* polyline(const std::vector<AcGePoint2d>& points, double elevation) {
-    auto* pline = new AcDbPolyline(static_cast<unsigned int>(points.size()));
-    for (unsigned int i = 0; i < points.size(); ++i) {
-        pline->addVertexAt(i, points[i]);
-    }
-    pline->setElevation(elevation);
-    return pline;
-}
-
 PythonRun runPython(std::string_view script, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment) {
     const std::filesystem::path folder = testsupport::scratchFolder("python");

@@ -12,6 +12,7 @@
 #include "plugin/frame/DocData.h"
 #include "plugin/section/GetData.h"
 #include "plugin/tools/ToolsApp.h"
+#include "tests/support/Drawing.h"
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ std::filesystem::path sharedFile(std::string_view relative);
 std::filesystem::path fixtureDrawing(std::string_view name);
 std::filesystem::path sampleDrawing();
 
-// A lightweight polyline through the plan points at the elevation.
-AcDbPolyline* polyline(const std::vector<AcGePoint2d>& points, double elevation = 0);
+using testsupport::polyline;
 
 // Runs /usr/bin/python3 with the script of this folder and the arguments; its output, and
 // whether it exited with 0.

@@ -1,6 +1,6 @@
 // mkfifo and a bound Unix socket, made relative to their folder (a socket's path is limited to
 // about a hundred bytes, shorter than a scratch folder's).
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
