@@ -57,6 +57,25 @@ AcGePoint3d finiteBound(const AcGePoint3d& p, double ifUndefined) {
     return {bound(p.x), bound(p.y), bound(p.z)};
 }
 
+// The TrueType face of a text style as the ACAD application's extended data (1001 ACAD, 1000
+// the face, 1071 the flags), or nothing when the style has none. Written from R2000 on, and
+// before when the style keeps other ACAD data, whose first 1000 would be read back as the face.
+std::vector<db::DxfTag> faceData(const AcDbTextStyleTableRecord& style, const KeptLayout& kept,
+                                 DxfVersion version) {
+    std::u16string typeface;
+    FontFlags flags;
+    style.font(typeface, flags.bold, flags.italic, flags.charset, flags.pitchAndFamily);
+    bool keptAcadData = false;
+    for (const db::DxfTag& t : kept.xdata()) {
+        keptAcadData = keptAcadData || (t.code == 1001 && t.value == u"ACAD");
+    }
+    if (typeface.empty() || (version < DxfVersion::AC1015 && !keptAcadData)) {
+        return {};
+    }
+    const std::string value = std::to_string(fontFlagsValue(flags));
+    return {{1001, u"ACAD"}, {1000, typeface}, {1071, std::u16string(value.begin(), value.end())}};
+}
+
 bool isRootDictionary(const db::KeptObject& object) {
     if (object.dxfName() != u"DICTIONARY") {
         return false;
@@ -422,9 +441,7 @@ void DrawingWriter::typedTableHead(const AcDbSymbolTable& table, std::u16string_
     out_.text(2, name);
     out_.handle(5, table.handle());
     if (hasSubclassMarkers(version_)) {
-        for (const db::DxfTag& t : kept.head()) {
-            writeKeptTag(out_, t);
-        }
+        writeKeptTags(out_, version_, kept.head());
         out_.handle(330, AcDbHandle());
         out_.raw(100, "AcDbSymbolTable");
     }
@@ -434,13 +451,9 @@ void DrawingWriter::typedTableHead(const AcDbSymbolTable& table, std::u16string_
             hasSubclassMarkers(version_)) {
             out_.text(100, run.marker);
         }
-        for (const db::DxfTag& t : run.tags) {
-            writeKeptTag(out_, t);
-        }
+        writeKeptTags(out_, version_, run.tags);
     }
-    for (const db::DxfTag& t : kept.xdata()) {
-        writeKeptTag(out_, t);
-    }
+    writeKeptTags(out_, version_, kept.xdata());
 }
 
 void DrawingWriter::linetypes() {
@@ -530,15 +543,7 @@ void DrawingWriter::styles() {
         out_.real(42, style->priorSize());
         out_.text(3, style->fileName());
         out_.text(4, style->bigFontFileName());
-        record_.end();
-        std::u16string typeface;
-        FontFlags flags;
-        style->font(typeface, flags.bold, flags.italic, flags.charset, flags.pitchAndFamily);
-        if (!typeface.empty() && version_ >= DxfVersion::AC1015) {
-            out_.raw(1001, "ACAD");
-            out_.text(1000, typeface);
-            out_.integer(1071, fontFlagsValue(flags));
-        }
+        record_.end(faceData(*style, record_.kept(), version_));
     }
     out_.raw(0, "ENDTAB");
 }
