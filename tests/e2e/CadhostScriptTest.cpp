@@ -8,6 +8,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/Scratch.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -173,6 +174,47 @@ TEST_F(CadhostTest, WritesTheViewAndTheExtentsAsPictures) {
     ASSERT_TRUE(viewSize);
     EXPECT_GT(viewSize->first, 0);
     EXPECT_GT(viewSize->second, 0);
+}
+
+// Block references nested 8 and 10 levels deep, ten a level (tests/fixtures/drawings: 10^8 and
+// 10^10 lines in a few kilobytes): the zoom to the extents, the save with its extents and the
+// picture end at once (the run is stopped after a minute, where it would go on for hours), the
+// extents leave out the reference on a frozen layer, and the picture shows lines.
+TEST_F(CadhostTest, NestedBlocksTenWideAreZoomedSavedAndPrintedAtOnce) {
+    for (const int levels : {8, 10}) {
+        SCOPED_TRACE(levels);
+        const fs::path drawing = fs::path(KZP_SOURCE_DIR) / "tests" / "fixtures" / "drawings" /
+                                 ("fanout_" + std::to_string(levels) + ".dxf");
+        const fs::path saved = folder_ / ("saved_" + std::to_string(levels) + ".dxf");
+        const fs::path picture = folder_ / ("picture_" + std::to_string(levels) + ".png");
+        std::ofstream(folder_ / "script.scr") << "ZOOM E\nSAVEAS \"" << saved.string()
+                                              << "\"\nPNGOUT\n\"" << picture.string()
+                                              << "\" 400 300 E\n";
+        const Outcome run = runProgram({"timeout", "60", kCadhost.string(), "--script",
+                                        (folder_ / "script.scr").string(), drawing.string()},
+                                       folder_ / "output.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("PNGOUT: wrote"), std::string::npos) << run.output;
+
+        const dxf::ReadResult read = dxf::readDxfFile(saved);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.database->extmin(), AcGePoint3d(0, 1, 0));
+        EXPECT_EQ(read.database->extmax(), AcGePoint3d(10, 9 * levels, 0));
+        const Outcome audit = runProgram({"/usr/bin/python3", kAudit.string(), saved.string()},
+                                         folder_ / "audit.txt");
+        EXPECT_EQ(audit.exitCode, 0) << audit.output;
+
+        const QImage image(QString::fromStdString(picture.string()));
+        ASSERT_FALSE(image.isNull());
+        const QRgb background = image.pixel(0, 0);
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                lit += image.pixel(x, y) != background ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 1000) << "the lines are drawn";
+    }
 }
 
 TEST_F(CadhostTest, LoadsTheModulesTheRegistryNamesForItsRelease) {

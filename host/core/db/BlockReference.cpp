@@ -1,6 +1,7 @@
 // Block references: the block's entities through the reference's transform.
 #include "host/core/db/BlockReference.h"
 
+#include "host/core/db/BlockExtents.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/DxfTag.h"
@@ -8,57 +9,6 @@
 #include "host/core/db/Planar.h"
 
 #include <cmath>
-
-namespace {
-
-// A block that (through others) contains a reference to itself would otherwise recurse
-// without end.
-constexpr int kMaxNesting = 16;
-
-Acad::ErrorStatus referenceExtents(const AcDbBlockReference& reference, int depth,
-                                   AcDbExtents& extents);
-
-Acad::ErrorStatus entityExtents(const AcDbEntity& entity, int depth, AcDbExtents& extents) {
-    if (const auto* nested = AcDbBlockReference::cast(&entity)) {
-        return referenceExtents(*nested, depth + 1, extents);
-    }
-    return entity.getGeomExtents(extents);
-}
-
-Acad::ErrorStatus referenceExtents(const AcDbBlockReference& reference, int depth,
-                                   AcDbExtents& extents) {
-    const auto* block =
-        AcDbBlockTableRecord::cast(AcDbDatabase::peek(reference.blockTableRecord()));
-    if (block == nullptr || depth > kMaxNesting) {
-        return Acad::eInvalidExtents;
-    }
-    const AcGeMatrix3d toWorld = reference.blockTransform();
-    AcDbExtents all;
-    for (const AcDbObjectId id : block->entityIds()) {
-        const auto* entity = AcDbEntity::cast(AcDbDatabase::peek(id));
-        AcDbExtents part;
-        if (entity == nullptr || id.isErased() ||
-            entityExtents(*entity, depth, part) != Acad::eOk) {
-            continue;
-        }
-        const AcGePoint3d& lo = part.minPoint();
-        const AcGePoint3d& hi = part.maxPoint();
-        for (const double x : {lo.x, hi.x}) {
-            for (const double y : {lo.y, hi.y}) {
-                for (const double z : {lo.z, hi.z}) {
-                    all.addPoint(toWorld.apply(AcGePoint3d(x, y, z)));
-                }
-            }
-        }
-    }
-    if (all.isEmpty()) {
-        return Acad::eInvalidExtents;
-    }
-    extents = all;
-    return Acad::eOk;
-}
-
-} // namespace
 
 AcDbBlockReference::AcDbBlockReference() = default;
 
@@ -125,7 +75,12 @@ void AcDbBlockReference::setSeqEnd(const db::SubRecord& seqEnd) {
 }
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
-    return referenceExtents(*this, 0, extents);
+    const ge::Box3d box = db::transformedBox(db::blockExtents(block_), blockTransform());
+    if (box.isEmpty()) {
+        return Acad::eInvalidExtents;
+    }
+    extents = AcDbExtents(box);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform) {

@@ -25,8 +25,8 @@ struct AcGeScale3d {
 // The position is kept in the OCS of the normal (DXF 10), position() speaks world
 // coordinates. The reference shows its block's entities through blockTransform(). Its
 // attributes (ATTRIB records) and the closing SEQEND are kept as read. A reference has no
-// curve of its own: its extents are those of the block's entities, transformed (the box of the
-// transformed boxes, nested references included to a depth of 16).
+// curve of its own: its extents are the box of its block's box (db::blockExtents, nested
+// references included, computed once per block) through blockTransform().
 class AcDbBlockReference : public rx::Members<AcDbBlockReference, AcDbEntity> {
 public:
     static constexpr std::u16string_view kClassName = u"AcDbBlockReference";

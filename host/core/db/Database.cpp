@@ -2,6 +2,8 @@
 // spatial index's upkeep.
 #include "host/core/db/Database.h"
 
+#include "host/core/db/BlockExtents.h"
+#include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Classes.h"
 #include "host/core/db/Entity.h"
@@ -39,6 +41,7 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
+      blockExtents_(std::make_unique<db::BlockExtentsCache>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()) {
     db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
@@ -225,9 +228,21 @@ Acad::ErrorStatus AcDbDatabase::updateExt(bool /*doBestFit*/) {
     if (const auto* space = peekAs<AcDbBlockTableRecord>(modelSpaceId())) {
         for (const AcDbObjectId id : space->entityIds()) {
             const auto* entity = peekAs<AcDbEntity>(id);
+            if (entity == nullptr || id.isErased() || entity->visibility() != AcDb::kVisible) {
+                continue;
+            }
+            if (const auto* layer = peekAs<AcDbLayerTableRecord>(entity->layerId());
+                layer != nullptr && layer->isFrozen()) {
+                continue;
+            }
+            if (const auto* reference = AcDbBlockReference::cast(entity)) {
+                all.addExt(AcDbExtents(db::transformedBox(
+                    db::blockExtents(reference->blockTableRecord(), db::ExtentsOf::shown),
+                    reference->blockTransform())));
+                continue;
+            }
             AcDbExtents extents;
-            if (entity != nullptr && !id.isErased() &&
-                entity->getGeomExtents(extents) == Acad::eOk) {
+            if (entity->getGeomExtents(extents) == Acad::eOk) {
                 all.addExt(extents);
             }
         }
@@ -299,6 +314,7 @@ Acad::ErrorStatus AcDbDatabase::close(db::ObjectStub& stub) {
     if (stub.writer) {
         stub.writer = false;
         --openCount_;
+        contentChanged(stub);
         entityChanged(stub);
         return Acad::eOk;
     }
@@ -353,6 +369,7 @@ Acad::ErrorStatus AcDbDatabase::setErased(db::ObjectStub& stub, bool erased) {
         table->nameIndexChanged();
     }
     stub.erased = erased;
+    contentChanged(stub);
     if (erased) {
         unindex(stub);
     } else {
@@ -364,6 +381,12 @@ Acad::ErrorStatus AcDbDatabase::setErased(db::ObjectStub& stub, bool erased) {
 bool AcDbDatabase::inModelSpace(const db::ObjectStub& stub) const {
     return AcDbEntity::cast(stub.object.get()) != nullptr &&
            stub.object->ownerId() == modelSpaceId() && !modelSpaceId().isNull();
+}
+
+void AcDbDatabase::contentChanged(const db::ObjectStub& stub) {
+    if (!inModelSpace(stub)) {
+        ++contentGeneration_;
+    }
 }
 
 void AcDbDatabase::unindex(db::ObjectStub& stub) {
@@ -437,6 +460,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbSymbolTable& table, AcDbObjectId& 
     stub->object->setOwnerId(table.objectId());
     id = AcDbObjectId(stub);
     table.appendRecord(id);
+    contentChanged(*stub);
     if (leaveOpen) {
         stub->writer = true;
         ++openCount_;
@@ -537,6 +561,7 @@ Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> tab
     }
     const AcDbObjectId added(adopt(std::move(table), handle));
     keptTables_.push_back(added);
+    contentChanged(*added.stub());
     if (id != nullptr) {
         *id = added;
     }
