@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     CDocData beyond;
     largestSettings(beyond, kMaxIntervalsPerLoop + 1);
     const ProfileLayoutResult refused = MakeProfileLayout(beyond);
-    std::printf("one interval beyond: %s\n", refused.layout ? "drawn (the limit does not hold)"
-                                                             : "refused");
+    std::printf("one interval beyond: %s\n",
+                refused.layout ? "drawn (the limit does not hold)" : "refused");
     return refused.layout ? 1 : 0;
 }

@@ -31,6 +31,6 @@ void ExportSectionData();
 // An unreadable file shows "文件导入失败", a file that does not match the format (see
 // ReadSectionData) "非本软件数据格式文件" with the line at fault (NotOurFormatMessage); in both
 // cases the document is exactly as it was, as it is when the user cancels. A settings line that
-// parses only in part changes the scales it gives (the others stay) and the title. After an import, reloadTabs (when set) runs: the palette refreshes
-// its data tab and then its drawing tab there.
+// parses only in part changes the scales it gives (the others stay) and the title. After an import,
+// reloadTabs (when set) runs: the palette refreshes its data tab and then its drawing tab there.
 void ImportSectionData(const std::function<void()>& reloadTabs = {});

@@ -228,7 +228,9 @@ std::string WriteSectionData(const SectionData& data) {
 
 SectionDataReading ReadSectionData(std::string_view bytes, const SectionData& current) {
     const std::vector<std::string_view> lines = splitLines(bytes);
-    const auto refused = [](std::size_t line) { return SectionDataReading{std::nullopt, line}; };
+    const auto refused = [](std::size_t line) {
+        return SectionDataReading{std::nullopt, line};
+    };
     if (lines.empty() || lines[0] != kSectionDataMagic) {
         return refused(1);
     }

@@ -8,9 +8,9 @@
 #include "tests/support/Process.h"
 #include "tests/support/Scratch.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,9 +187,9 @@ TEST_F(CadhostTest, NestedBlocksTenWideAreZoomedSavedAndPrintedAtOnce) {
                                  ("fanout_" + std::to_string(levels) + ".dxf");
         const fs::path saved = folder_ / ("saved_" + std::to_string(levels) + ".dxf");
         const fs::path picture = folder_ / ("picture_" + std::to_string(levels) + ".png");
-        std::ofstream(folder_ / "script.scr") << "ZOOM E\nSAVEAS \"" << saved.string()
-                                              << "\"\nPNGOUT\n\"" << picture.string()
-                                              << "\" 400 300 E\n";
+        std::ofstream(folder_ / "script.scr")
+            << "ZOOM E\nSAVEAS \"" << saved.string() << "\"\nPNGOUT\n\"" << picture.string()
+            << "\" 400 300 E\n";
         const Outcome run = runProgram({"timeout", "60", kCadhost.string(), "--script",
                                         (folder_ / "script.scr").string(), drawing.string()},
                                        folder_ / "output.txt");

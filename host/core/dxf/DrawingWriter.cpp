@@ -76,16 +76,26 @@ std::vector<db::DxfTag> faceData(const AcDbTextStyleTableRecord& style, const Ke
     return {{1001, u"ACAD"}, {1000, typeface}, {1071, std::u16string(value.begin(), value.end())}};
 }
 
-bool isRootDictionary(const db::KeptObject& object) {
+std::string asciiOf(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+// A dictionary without an owner: its 330 is missing, 0, or no handle at all, which the writer
+// writes as 0 (so that a drawing read back finds the same root).
+bool isRootDictionary(const db::KeptObject& object, const std::vector<db::DxfTag>& tags) {
     if (object.dxfName() != u"DICTIONARY") {
         return false;
     }
-    const std::u16string_view owner = valueOf(tagsOf(object), 330);
-    return owner.empty() || owner == u"0";
+    const std::optional<AcDbHandle> owner = parseHandle(asciiOf(valueOf(tags, 330)));
+    return !owner || owner->isNull();
 }
 
-bool hasEntry(const db::KeptObject& dictionary, std::u16string_view name) {
-    for (const db::DxfTag& t : tagsOf(dictionary)) {
+bool hasEntry(const std::vector<db::DxfTag>& dictionary, std::u16string_view name) {
+    for (const db::DxfTag& t : dictionary) {
         if (t.code == 3 && t.value == name) {
             return true;
         }
@@ -118,14 +128,6 @@ std::vector<const AcDbBlockTableRecord*> layoutBlocks(const AcDbDatabase& db) {
         }
     }
     return blocks;
-}
-
-std::string asciiOf(std::u16string_view text) {
-    std::string out;
-    for (const char16_t c : text) {
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
 }
 
 } // namespace
@@ -179,6 +181,7 @@ DrawingWriter::DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVe
     database.layerTableId().handle();
     database.textStyleTableId().handle();
     database.linetypeTableId().handle();
+    links_.emplace(database);
     context_.nextFresh = database.handseed();
     planObjects();
     // Every handle the writer will give out is counted now, so that $HANDSEED, written first,
@@ -208,7 +211,8 @@ void DrawingWriter::planObjects() {
     }
     for (const AcDbObjectId id : liveIds(db_.objects())) {
         const auto* object = peekAs<db::KeptObject>(id);
-        if (object != nullptr && isRootDictionary(*object)) {
+        if (object != nullptr && !links_->dropped(*object) &&
+            isRootDictionary(*object, links_->tags(*object))) {
             generated_.fileRoot = object;
             break;
         }
@@ -217,8 +221,8 @@ void DrawingWriter::planObjects() {
         generated_.root = context_.fresh();
         generated_.groups = context_.fresh();
     }
-    if (!hasLayouts(version_) ||
-        (generated_.fileRoot != nullptr && hasEntry(*generated_.fileRoot, u"ACAD_LAYOUT"))) {
+    if (!hasLayouts(version_) || (generated_.fileRoot != nullptr &&
+                                  hasEntry(links_->tags(*generated_.fileRoot), u"ACAD_LAYOUT"))) {
         return;
     }
     generated_.layouts = context_.fresh();
@@ -702,10 +706,10 @@ void DrawingWriter::objects() {
     }
     for (const AcDbObjectId id : liveIds(db_.objects())) {
         const auto* object = peekAs<db::KeptObject>(id);
-        if (object == nullptr) {
+        if (object == nullptr || links_->dropped(*object)) {
             continue;
         }
-        std::vector<db::DxfTag> tags = tagsOf(*object);
+        std::vector<db::DxfTag> tags = links_->tags(*object);
         if (object == generated_.fileRoot && !generated_.layouts.isNull()) {
             // The root dictionary names the layout dictionary made for it.
             std::size_t at = tags.size();

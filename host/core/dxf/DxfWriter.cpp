@@ -129,6 +129,7 @@ WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& pa
         result.error = Diagnostic{0, ascii(file.error())};
         return result;
     }
+    result.warnings = writer.warnings();
     if (out.truncated() > 0) {
         result.warnings.push_back(
             {0, number(out.truncated()) + u" text values longer than a DXF line were cut"});

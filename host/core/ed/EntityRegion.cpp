@@ -210,8 +210,7 @@ bool isDrawn(const AcDbEntity& entity, LayerVisibility& layers) {
     return entity.visibility() == AcDb::kVisible && layers.isShown(entity.layerId());
 }
 
-bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       RegionSearch& search) {
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search) {
     return meetsAt(entity, polygon, search, 0);
 }
 

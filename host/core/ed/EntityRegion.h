@@ -66,7 +66,6 @@ private:
 // - texts by their extents box (the host has no font outlines);
 // - entities without geometry (kept as read) meet nothing.
 // The block's records and entities are opened for read and closed again.
-bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       RegionSearch& search);
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search);
 
 } // namespace ed

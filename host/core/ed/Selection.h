@@ -39,7 +39,6 @@ inline constexpr std::u16string_view kBlockSearchCutMessage =
 // pixel); of two equally near, the one drawn later (on top) wins. None when nothing meets the
 // box. *cut as for selectCrossing.
 std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
-                                        const Viewport& view, double halfSize,
-                                        bool* cut = nullptr);
+                                        const Viewport& view, double halfSize, bool* cut = nullptr);
 
 } // namespace ed

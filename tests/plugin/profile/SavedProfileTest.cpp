@@ -26,8 +26,7 @@ const std::filesystem::path kDescribe =
 constexpr const char* kPolylineProperties = "layer DURA, colour 256, closed 0, elevation 0";
 constexpr const char* kTextProperties = "layer DURA, colour 256, style PMKDZT, width factor 1, "
                                         "rotation 0, z 0, insertion at the alignment point";
-constexpr const char* kSplineProperties =
-    "layer DURA, colour 256, degree 3, fit tolerance 0, z 0";
+constexpr const char* kSplineProperties = "layer DURA, colour 256, degree 3, fit tolerance 0, z 0";
 
 std::string withProperties(const std::string& shown) {
     const char* properties = shown.starts_with("text ")     ? kTextProperties
@@ -106,8 +105,7 @@ TEST_F(SavedProfileTest, TheCurveVariantIsOneSplineThroughTheProfilePoints) {
     const std::vector<std::string> read = savedAndReadByEzdxf();
     ASSERT_FALSE(read.empty());
     // Placed by the drag: moved by (100, 200).
-    EXPECT_EQ(read.front(),
-              withProperties("spline (105,205) (115,207) (125,207)"));
+    EXPECT_EQ(read.front(), withProperties("spline (105,205) (115,207) (125,207)"));
 }
 
 } // namespace

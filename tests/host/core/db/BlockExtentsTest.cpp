@@ -1,7 +1,8 @@
 // Extents of blocks: computed per definition and transformed per reference, kept until the
 // drawing changes, and for a zoom to the extents only what shows.
-#include "DbFixture.h"
 #include "host/core/db/BlockExtents.h"
+
+#include "DbFixture.h"
 
 #include <sstream>
 #include <string>
@@ -39,9 +40,8 @@ protected:
     std::string drawingExtents() {
         db.updateExt();
         std::ostringstream text;
-        text << std::fixed << '(' << db.extmin().x << ',' << db.extmin().y << ','
-             << db.extmin().z << ")-(" << db.extmax().x << ',' << db.extmax().y << ','
-             << db.extmax().z << ')';
+        text << std::fixed << '(' << db.extmin().x << ',' << db.extmin().y << ',' << db.extmin().z
+             << ")-(" << db.extmax().x << ',' << db.extmax().y << ',' << db.extmax().z << ')';
         return text.str();
     }
 };

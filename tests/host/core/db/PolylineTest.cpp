@@ -49,7 +49,9 @@ TEST(PolylineTest, EveryVertexKeepsTheWidthsItWasAddedWith) {
         {"a wide vertex put in front of narrow ones",
          {{0, 0, 0}, {1, 0, 0}, {0, 4, 5}},
          {{4, 5}, {0, 0}, {0, 0}}},
-        {"a wide vertex put between two", {{0, 0, 0}, {1, 0, 0}, {1, 4, 5}}, {{0, 0}, {4, 5}, {0, 0}}},
+        {"a wide vertex put between two",
+         {{0, 0, 0}, {1, 0, 0}, {1, 4, 5}},
+         {{0, 0}, {4, 5}, {0, 0}}},
         {"negative widths are none", {{0, -1, -1}, {1, 1, 1}}, {{0, 0}, {1, 1}}},
     };
     for (const WidthCase& c : cases) {

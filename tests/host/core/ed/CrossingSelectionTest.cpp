@@ -409,11 +409,12 @@ TEST_F(CrossingTest, BlocksNestedDeepAndWideAreSearchedWithinALimit) {
     zoom(5, 45, 200, 200);
     appendToBlock(u"B0", new AcDbLine({0, 0, 0}, {10, 0, 0}));
     for (int level = 1; level < 10; ++level) {
-        const std::u16string inner = u"B" + std::u16string(1, static_cast<char16_t>(u'0' + level - 1));
+        const std::u16string inner =
+            u"B" + std::u16string(1, static_cast<char16_t>(u'0' + level - 1));
         const std::u16string outer = u"B" + std::u16string(1, static_cast<char16_t>(u'0' + level));
         for (int i = 0; i < 10; ++i) {
-            appendToBlock(outer, new AcDbBlockReference({0, static_cast<double>(i), 0},
-                                                        blockId(inner)));
+            appendToBlock(outer,
+                          new AcDbBlockReference({0, static_cast<double>(i), 0}, blockId(inner)));
         }
     }
     const AcDbObjectId top = insert(u"B9", {0, 0, 0});

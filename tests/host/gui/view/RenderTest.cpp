@@ -357,7 +357,6 @@ TEST_F(BandedRenderTest, TheLastShareIsPaintedOverTheFirst) {
     }
 }
 
-
 // A block reference stands for as many entities as its blocks nest, far more than a frame can
 // draw: it adds nothing off the screen, a dot where its block lies within a pixel, and no more
 // than the painter's budget of entities of blocks (then the outlines of the blocks it left).
@@ -379,7 +378,8 @@ TEST_F(BandedRenderTest, BlockReferencesDrawWhatTheScreenCanShow) {
     }
     const AcDbObjectId million = block(u"L1000000", references);
 
-    const AcDbObjectId offScreen = append(new AcDbBlockReference(AcGePoint3d(1e4, 1e4, 0), hundred));
+    const AcDbObjectId offScreen =
+        append(new AcDbBlockReference(AcGePoint3d(1e4, 1e4, 0), hundred));
     auto* tiny = new AcDbBlockReference(AcGePoint3d(50, 50, 0), hundred);
     tiny->setScaleFactors({1e-4, 1e-4, 1e-4});
     const AcDbObjectId subPixel = append(tiny);
