@@ -48,6 +48,11 @@ public:
 
     HiveStore(Hive hive, std::string folder);
 
+    // Where the hive is kept: its folder (empty when there is none), its file and its lock file.
+    const std::string& folder() const { return folder_; }
+    const std::string& file() const { return file_; }
+    const std::string& lockFile() const { return lockFile_; }
+
 private:
     Status load();
     Status save();

@@ -18,4 +18,11 @@ struct HiveCheck {
 // CantRead from an operation and wants the message to show. A missing file is an empty hive.
 HiveCheck checkHive(Hive hive);
 
+// Whether this process may change the hive, asked before it changes anything: the hive's folder
+// can be written and searched (while it does not exist, the nearest folder above it that does,
+// where it would be made), and so can the hive's file and lock file where they exist. This is
+// what stands for an administrator's rights on HKEY_LOCAL_MACHINE. AccessDenied (or CantWrite
+// when there is no registry folder at all) names the path that cannot be written.
+HiveCheck checkHiveWritable(Hive hive);
+
 } // namespace platform::registry

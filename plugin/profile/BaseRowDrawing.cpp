@@ -2,8 +2,8 @@
 // and the bearing row. Each row group is a box with a header cell left of the frame's axis;
 // its coordinates are relative to the group's top edge.
 #include "host/api/ed.h"
+#include "plugin/numbers/NumberText.h"
 #include "plugin/profile/DrawProfile.h"
-#include "plugin/profile/NumberText.h"
 #include "plugin/profile/ProfileSheet.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The rules of the drawing settings.
 #include "plugin/profile/DrawingRules.h"
 
-#include "plugin/profile/NumberText.h"
+#include "plugin/numbers/NumberText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // CDrawProfile::DrawFrame: the base line, the elevation bars with their bands and labels, the
 // unit captions, the title and the scale text. The frame is open at the top.
+#include "plugin/numbers/NumberText.h"
 #include "plugin/profile/DrawProfile.h"
-#include "plugin/profile/NumberText.h"
 #include "plugin/profile/ProfileSheet.h"
 
 void CDrawProfile::DrawFrame(ProfileSheet& sheet, const ProfileLayout& layout,

@@ -1,0 +1,18 @@
+# cmake -DWITHOUT=a,b,... -DWITH=c,... -P QtLibraries.cmake: fails when ldd finds a Qt library
+# among the shared objects that a program of WITHOUT loads, or none for a program of WITH.
+foreach(kind WITHOUT WITH)
+  string(REPLACE "," ";" programs "${${kind}}")
+  foreach(program ${programs})
+    execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE loaded RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "ldd ${program} failed (${status})")
+    endif()
+    string(REGEX MATCH "libQt[^ \t\n]*" qt "${loaded}")
+    if(kind STREQUAL "WITHOUT" AND qt)
+      message(FATAL_ERROR "${program} loads ${qt}:\n${loaded}")
+    elseif(kind STREQUAL "WITH" AND NOT qt)
+      message(FATAL_ERROR "${program} loads no Qt library, so this check sees none:\n${loaded}")
+    endif()
+    message(STATUS "${program}: ${kind} Qt, as it should")
+  endforeach()
+endforeach()

@@ -1,0 +1,10 @@
+// The test program's entry: GoogleTest with a QCoreApplication, which Qt's networking needs.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
