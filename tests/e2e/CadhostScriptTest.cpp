@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,8 +177,9 @@ TEST_F(CadhostTest, WritesTheViewAndTheExtentsAsPictures) {
 
 // Block references nested 8 and 10 levels deep, ten a level (tests/fixtures/drawings: 10^8 and
 // 10^10 lines in a few kilobytes): the zoom to the extents, the save with its extents and the
-// picture end at once (the run is stopped after a minute, where it would go on for hours), the
-// extents leave out the reference on a frozen layer, and the picture shows lines.
+// picture end at once (the run is stopped after a minute, where it would go on for hours), and
+// the extents leave out the reference on a frozen layer. What the picture shows of such blocks
+// is tested with the renderer (tests/host/gui/view).
 TEST_F(CadhostTest, NestedBlocksTenWideAreZoomedSavedAndPrintedAtOnce) {
     for (const int levels : {8, 10}) {
         SCOPED_TRACE(levels);
@@ -204,16 +204,7 @@ TEST_F(CadhostTest, NestedBlocksTenWideAreZoomedSavedAndPrintedAtOnce) {
                                          folder_ / "audit.txt");
         EXPECT_EQ(audit.exitCode, 0) << audit.output;
 
-        const QImage image(QString::fromStdString(picture.string()));
-        ASSERT_FALSE(image.isNull());
-        const QRgb background = image.pixel(0, 0);
-        int lit = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                lit += image.pixel(x, y) != background ? 1 : 0;
-            }
-        }
-        EXPECT_GT(lit, 1000) << "the lines are drawn";
+        EXPECT_EQ(pngSize(picture), std::pair(400, 300));
     }
 }
 
