@@ -148,9 +148,7 @@ void ObjectLinks::repairLinks(const db::KeptObject& object) {
     bool changed = false;
     bool inGroup = false;
     bool inReactors = false;
-    bool ownerSeen = false;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        const db::DxfTag& t = own[i];
+    for (const db::DxfTag& t : own) {
         if (t.code == 102) {
             inGroup = opensApplicationGroup(t.value);
             inReactors = inGroup && t.value.find(u"ACAD_REACTORS") != std::u16string::npos;
@@ -158,7 +156,6 @@ void ObjectLinks::repairLinks(const db::KeptObject& object) {
             continue;
         }
         if (t.code >= 1000 || !isPointer(t.code) || names(t.value)) {
-            ownerSeen = ownerSeen || (!inGroup && t.code == 330);
             kept.push_back(t);
             continue;
         }
@@ -171,7 +168,6 @@ void ObjectLinks::repairLinks(const db::KeptObject& object) {
             kept.pop_back(); // the entry goes, its name with it
             continue;
         }
-        ownerSeen = ownerSeen || (!inGroup && t.code == 330);
         kept.push_back({t.code, u"0"});
     }
     if (changed) {
