@@ -102,6 +102,17 @@ bool hasArgument(int argc, char** argv, std::string_view wanted) {
     return false;
 }
 
+// Qt's notes that the offscreen platform lacks what a screen has (size hints, raising windows)
+// and that there is no runtime folder: true of every run without a display, and of no use in
+// the script's output. Everything else Qt reports goes to standard error as usual.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support")) ||
+        text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
     if (scripted && !platformChosen) {
         // The same window, without a screen.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(quietOffscreenNotes);
     } else if (!scripted && !platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "cadhost: there is no display to open the window on (DISPLAY and "
                              "WAYLAND_DISPLAY are not set); run cadhost --script FILE "
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::processEvents();
     ap::ScriptRunner runner(app);
+    runner.setUiHandler([&uiCommands](std::u16string_view line) { return uiCommands.run(line); });
     const bool ran = runner.run(*script);
     app.print(u"\n");
     return opened && ran ? 0 : kScriptFailed;

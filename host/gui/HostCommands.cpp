@@ -9,9 +9,11 @@
 #include "host/core/ed/Aced.h"
 #include "host/gui/DrawingView.h"
 #include "host/gui/GuiHost.h"
+#include "host/gui/MainWindow.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <charconv>
 
@@ -131,6 +133,35 @@ void pngoutCommand() {
                       u" x ", ap::decimal(height), u" pixels.\n"}));
 }
 
+void windowoutCommand() {
+    GuiHost* gui = host(u"WINDOWOUT");
+    if (gui == nullptr) {
+        return;
+    }
+    std::u16string answer;
+    if (acedGetString(1, u"\nEnter PNG file: ", answer) != RTNORM) {
+        return;
+    }
+    std::u16string_view name = ap::trimmed(answer);
+    if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (name.empty()) {
+        print(u"\nWINDOWOUT: the answer names no file.\n");
+        return;
+    }
+    QCoreApplication::processEvents();
+    const QImage picture = gui->window().grab().toImage();
+    const QString path = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    if (const std::optional<QString> failure = savePng(picture, path)) {
+        print(ap::concat({u"\nWINDOWOUT: ", ap::quoted(name), u" cannot be written (",
+                          failure->toStdU16String(), u").\n"}));
+        return;
+    }
+    print(ap::concat({u"\nWINDOWOUT: wrote ", ap::quoted(name), u", ", ap::decimal(picture.width()),
+                      u" x ", ap::decimal(picture.height()), u" pixels.\n"}));
+}
+
 void openCommand() {
     GuiHost* gui = host(u"OPEN");
     if (gui == nullptr) {
@@ -215,10 +246,11 @@ struct HostCommand {
     AcRxFunctionPtr function;
 };
 
-constexpr std::array<HostCommand, 9> kCommands = {{
+constexpr std::array<HostCommand, 10> kCommands = {{
     {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
     {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
     {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
+    {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand},
     {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand},
     {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand},
     {u"_CLOSE", u"CLOSE", ACRX_CMD_SESSION, closeCommand},

@@ -1,4 +1,4 @@
-// The host's commands of the GUI: zoom, pan, the PNG picture, and the drawing and module files
+// The host's commands of the GUI: zoom, pan, the PNG pictures, and the drawing and module files
 // behind the File and Tools menus.
 #pragma once
 
@@ -22,6 +22,8 @@ inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
 //   PAN      base point, second point: the drawing moves by their difference; transparent
 //   PNGOUT   "file [width height] [E]": the current view (or, with E, the drawing's extents)
 //            as a PNG picture width x height pixels (default the drawing view's size)
+//   WINDOWOUT "file": the main window as it stands (palettes, command line, drawing) as a PNG
+//            picture of its size
 //   OPEN, NEW, CLOSE, SAVE, SAVEAS, APPLOAD: as the File and Tools menus (file dialogs)
 // The commands that open, close or load run outside any document lock; PNGOUT, SAVE and SAVEAS
 // under a read lock. They need the running GUI (gui::GuiHost::current()); without it they say

@@ -1,7 +1,10 @@
-// The document reactor: attach and detach, and the settings for each new document.
+// The document reactor: attach and detach, the settings for each new document, and the
+// palette's part in closing and switching documents.
 #include "plugin/frame/DocReactor.h"
 
 #include "plugin/frame/Settings.h"
+
+CDocReactor* g_pDocReactor = nullptr;
 
 CDocReactor::CDocReactor(bool attachNow) {
     if (attachNow && acDocManager) {
@@ -17,6 +20,20 @@ CDocReactor::~CDocReactor() {
 void CDocReactor::documentCreated(AcApDocument* doc) {
     LoadSettings(docData());
     AcApDocManagerReactor::documentCreated(doc);
+}
+
+void CDocReactor::documentToBeDestroyed(AcApDocument* doc) {
+    if (acDocManager && acDocManager->documentCount() == 1 && hooks_.hidePaletteSet) {
+        hooks_.hidePaletteSet();
+    }
+    AcApDocManagerReactor::documentToBeDestroyed(doc);
+}
+
+void CDocReactor::documentActivated(AcApDocument* doc) {
+    if (hooks_.reloadTabs) {
+        hooks_.reloadTabs();
+    }
+    AcApDocManagerReactor::documentActivated(doc);
 }
 
 void CDocReactor::attach() {

@@ -1,7 +1,9 @@
-// End to end: cadhost --script opens the sample terrain drawing, loads a module with the
-// plug-in's commands, picks the section line, draws the profile at a point and saves; the saved
-// drawing is read back by our reader and audited by ezdxf, and LibreCAD prints it to a PDF whose
-// picture (PNG) stays in the test's scratch folder.
+// End to end, the user's road through the palette: cadhost --script opens the sample terrain
+// drawing and loads NWKZP from its start-up registration, "vexa" shows the palette, "获取交点数据"
+// picks the section line, the drawing tab takes the options, "生成剖面" places the profile; the map
+// and the profile alone are written as pictures and the drawing is saved. The saved drawing is
+// read back by our reader and audited by ezdxf, and LibreCAD prints it to a PDF whose picture
+// (PNG) stays in the test's scratch folder.
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Entity.h"
 #include "host/core/db/Open.h"
@@ -9,6 +11,7 @@
 #include "host/core/db/Text.h"
 #include "host/core/dxf/DxfReader.h"
 #include "platform/codepage/Unicode.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/Process.h"
 #include "tests/support/Scratch.h"
 
@@ -26,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCadhost = CADHOST;
-const fs::path kModule = PROFILE_MODULE;
+const fs::path kModule = NWKZP_MODULE;
 const fs::path kVolcano = fs::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf";
 const fs::path kAudit = fs::path(KZP_SOURCE_DIR) / "tests" / "e2e" / "audit_dxf.py";
 
@@ -36,6 +39,9 @@ constexpr double kPickX = 1757229;
 constexpr double kPickY = 5917438;
 constexpr double kInsertX = 1756800;
 constexpr double kInsertY = 5916700;
+// The profile alone, as the second picture shows it: the frame, the titles above it, the base
+// rows below and their captions on the left.
+constexpr char kProfileWindow[] = "1756770,5916655 1757270,5916980";
 // The sample's section line: 896.257 m long, four vertices, 233 contour crossings (counted
 // independently with Shapely), three of them exactly at a vertex: at the start (112 m), at the
 // first turning vertex (173 m) and at the end (107 m). Each of these shares its plan position
@@ -138,6 +144,7 @@ protected:
         folder_ = testsupport::scratchFolder();
         fs::create_directories(folder_ / "registry");
         ::setenv("KZP_REGISTRY_DIR", (folder_ / "registry").c_str(), 1);
+        registerForStartup();
         ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
         fs::create_directories(folder_ / "runtime");
@@ -149,29 +156,64 @@ protected:
         ::unsetenv("XDG_RUNTIME_DIR");
     }
 
+    // NWKZP registered as the installer registers it: a key below the host release's
+    // Applications key with LOADCTRLS 2 (load at start-up) and LOADER, the module's path.
+    static void registerForStartup() {
+        namespace reg = platform::registry;
+        const std::u16string key =
+            u"SOFTWARE\\Autodesk\\AutoCAD\\R18.2\\ACAD-A001:804\\Applications\\KZP";
+        auto created =
+            reg::RegKey::create(reg::Hive::LocalMachine, key, reg::Access::Full, reg::View::Bits32);
+        ASSERT_EQ(created.status, reg::Status::Success);
+        const std::uint32_t onStartup = 2;
+        ASSERT_EQ(created.key.setValue(u"LOADCTRLS", reg::REG_DWORD, &onStartup, 4),
+                  reg::Status::Success);
+        std::u16string path = platform::utf8ToUtf16(kModule.string()).text;
+        path += u'\0';
+        ASSERT_EQ(created.key.setValue(u"LOADER", reg::REG_SZ, path.data(),
+                                       static_cast<std::uint32_t>(path.size() * 2)),
+                  reg::Status::Success);
+    }
+
     fs::path folder_;
 };
 
 TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
     const fs::path saved = folder_ / "profile.dxf";
+    const fs::path map = folder_ / "map.png";
+    const fs::path alone = folder_ / "profile-alone.png";
     std::ofstream(folder_ / "script.scr") << std::fixed << "ZOOM E\n"
-                                          << "APPLOAD \"" << kModule.string() << "\"\n"
-                                          << "kzpsection\n"
+                                          << "vexa\n"
+                                          << "-UI CLICK 110\n"
                                           << kPickX << "," << kPickY << "\n"
-                                          << "kzpprofile\n"
+                                          << "-UI TAB 102 1\n"
+                                          << "-UI CHECK 114 OFF\n"
+                                          << "-UI TYPE 116 2000\n"
+                                          << "-UI TYPE 117 500\n"
+                                          << "-UI CHECK 118 ON\n"
+                                          << "-UI TYPE 119 50\n"
+                                          << "-UI TYPE 120 10\n"
+                                          << "-UI CHECK 129 ON\n"
+                                          << "-UI CLICK 131\n"
                                           << kInsertX << "," << kInsertY << "\n"
+                                          << "ZOOM E\n"
+                                          << "PNGOUT\n\"" << map.string() << "\" 1600 1200 E\n"
+                                          << "ZOOM W " << kProfileWindow << "\n"
+                                          << "PNGOUT\n\"" << alone.string() << "\" 3200 2080\n"
                                           << "SAVEAS \"" << saved.string() << "\"\n";
     const Outcome run = runProgram(
         {kCadhost.string(), "--script", (folder_ / "script.scr").string(), kVolcano.string()},
         folder_ / "cadhost.txt");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string expected :
-         {"命令:请选择直线或多段线", "kzpsection: 4 vertices, 234 points",
-          "kzpprofile: 最高点:194.0m，最低点:108.0m，高差:86.0m, frame 100.0 to 200.0",
-          "选择插入点:", "Command: SAVEAS"}) {
+         {"vexa1030.arx\" loaded", "Command: vexa", "-UI CLICK 110", "命令:请选择直线或多段线",
+          "选择插入点:", "1600 x 1200 pixels", "3200 x 2080 pixels", "Command: SAVEAS"}) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
                                                                 << run.output;
     }
+    EXPECT_EQ(run.output.find("This plugin does not support"), std::string::npos)
+        << "Qt's notes about the offscreen platform are kept off standard error";
+    EXPECT_TRUE(fs::exists(map) && fs::exists(alone));
 
     // Our reader: the map as it was, and the profile on its layer.
     dxf::ReadResult original = dxf::readDxfFile(kVolcano);
@@ -187,7 +229,8 @@ TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
 
     // The profile line comes first: the 234 records less the two turning points, from
     // x = 5 to 5 + W, W = length / 2 (XScale 2000). Its lowest point is the end, which took the
-    // elevation of its neighbour (108 m), 8 m above the frame's bottom plus one interval.
+    // elevation of its neighbour (108 m), 18 m above the frame's bottom plus one interval: the
+    // tab computed the frame 90 to 200 m (variant B, as the elevation interval 10 was left).
     const std::vector<AcGePoint3d>& line = profile.polylines.front();
     ASSERT_EQ(line.size(), kProfileVertices);
     EXPECT_NEAR(line.front().x, kInsertX + 5, 1e-6);
@@ -196,9 +239,9 @@ TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
     for (const AcGePoint3d& vertex : line) {
         lowest = std::min(lowest, vertex.y);
     }
-    EXPECT_NEAR(lowest, kInsertY + (108 - 100 + 10) * 2, 1e-6);
+    EXPECT_NEAR(lowest, kInsertY + (108 - 90 + 10) * 2, 1e-6);
 
-    // The title and the scale text above the frame, H = (200 - 100 + 10) * 2.
+    // The title and the scale text above the frame, H = (200 - 90 + 10) * 2.
     const auto text = [&profile](const std::string& wanted) -> std::optional<AcGePoint3d> {
         for (const auto& [content, at] : profile.texts) {
             if (content == wanted) {
@@ -210,7 +253,7 @@ TEST_F(ProfileEndToEnd, FromThePickToTheSavedAndPrintedDrawing) {
     const std::optional<AcGePoint3d> title = text("剖面图");
     ASSERT_TRUE(title);
     EXPECT_NEAR(title->x, kInsertX + kSectionLength / 4, 1e-3);
-    EXPECT_NEAR(title->y, kInsertY + 220 + 18, 1e-6);
+    EXPECT_NEAR(title->y, kInsertY + 240 + 18, 1e-6);
     EXPECT_TRUE(text("比例尺 水平 1:2000 垂直 1:500"));
     EXPECT_TRUE(text("距离(m)") && text("间距(m)") && text("标高(m)") && text("方位(°)"));
     EXPECT_TRUE(text("896.257")); // the spacing between the two marked points, start and end

@@ -69,8 +69,16 @@ public:
                    std::u16string(ed::ScriptSource::kCancelWord)),
           installedDialogs_(dialogs_), previousSource_(app_.editor().inputSource()) {
         script_.setUiHandler([this](std::u16string_view line) {
-            fail(concat(
-                {u"\n", line, u": palette automation (-UI) is not available in this host.\n"}));
+            if (!runner_.ui_) {
+                fail(concat(
+                    {u"\n", line, u": palette automation (-UI) is not available in this host.\n"}));
+                return;
+            }
+            // Echoed without "Command: ": the line may come while a command waits for input.
+            app_.print(concat({u"\n", trimmed(line), u"\n"}));
+            if (!runner_.ui_(line)) {
+                ++runner_.failures_;
+            }
         });
         app_.editor().setInputSource(&source_);
     }

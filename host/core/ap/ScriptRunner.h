@@ -5,6 +5,7 @@
 #include "host/core/ap/Application.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,19 @@ namespace ap {
 //
 // Every line is echoed on the command line after "Command: ". A failure is reported there and
 // counted, and the script goes on: an unknown command, a host command that failed (a drawing
-// that cannot be read or written, a module refused, nothing to close), a -UI line (palette
-// automation is not part of this host yet), and prompts still waiting when the script ended
-// (answered as cancelled).
+// that cannot be read or written, a module refused, nothing to close), a -UI line that its
+// handler could not do (or any -UI line, when there is no handler: the host runs without its
+// palettes), and prompts still waiting when the script ended (answered as cancelled).
 class ScriptRunner {
 public:
+    // Does one -UI line (the whole line); false when it could not, after printing why.
+    using UiHandler = std::function<bool(std::u16string_view line)>;
+
     explicit ScriptRunner(Application& app) : app_(app) {}
+
+    // -UI lines go to handler, which drives the palettes' controls. A -UI line runs where the
+    // script reads it: between commands, or while a command waits for its answers.
+    void setUiHandler(UiHandler handler) { ui_ = std::move(handler); }
 
     // Runs the script's lines; true when nothing failed. For the length of the run the script
     // is the editor's input source and answers the user dialogs.
@@ -37,6 +45,7 @@ private:
     class Run;
 
     Application& app_;
+    UiHandler ui_;
     std::size_t failures_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "plugin/frame/Settings.h"
 
 #include <memory>
+#include <vector>
 
 namespace frametest {
 namespace {
@@ -68,6 +69,35 @@ TEST_F(DocReactor, ADetachedReactorHearsNothing) {
     CDocReactor reactor(false);
     documents().newDocument();
     EXPECT_EQ(docData().XScale, 500);
+}
+
+// The palette's hooks: hidden only when the last document closes, reloaded whenever a document
+// becomes active (made, opened or switched to, and after a close makes another current).
+TEST_F(DocReactor, HidesThePaletteAtTheLastCloseAndReloadsItOnEveryActivation) {
+    CDocReactor reactor;
+    int hidden = 0;
+    std::vector<AcApDocument*> reloadedFor;
+    reactor.setPaletteHooks({[&hidden] { ++hidden; },
+                             [&reloadedFor] {
+                                 reloadedFor.push_back(acDocManager->curDocument());
+                             }});
+    AcApDocument* first = documents().newDocument();
+    AcApDocument* second = documents().newDocument();
+    EXPECT_EQ(reloadedFor, (std::vector<AcApDocument*>{first, second}));
+    ASSERT_EQ(documents().activateDocument(first), Acad::eOk);
+    EXPECT_EQ(reloadedFor.back(), first) << "the tabs reload for the document that is current";
+
+    ASSERT_EQ(documents().closeDocument(first), Acad::eOk);
+    EXPECT_EQ(hidden, 0) << "another drawing stays open";
+    EXPECT_EQ(reloadedFor.back(), second);
+    EXPECT_EQ(reloadedFor.size(), 4u);
+    ASSERT_EQ(documents().closeDocument(second), Acad::eOk);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(reloadedFor.size(), 4u) << "nothing is current after the last close";
+
+    reactor.setPaletteHooks({});
+    documents().newDocument();
+    EXPECT_EQ(hidden, 1) << "empty hooks do nothing";
 }
 
 TEST(DocReactorClass, RegistersOnceUnderItsNameAndParent) {

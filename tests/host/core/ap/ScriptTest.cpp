@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace aptest {
 namespace {
@@ -91,6 +92,27 @@ TEST_F(ScriptTest, HostCommandsThatCannotDoTheirWorkFailWithTheirReason) {
         }
         expectClean(c.name);
     }
+}
+
+// With a handler, -UI lines go to it where the script reads them, between commands or as a
+// command waits for its answers (a palette button that prompts is answered by the next lines);
+// a line it could not do counts as a failure.
+TEST_F(ScriptTest, UiLinesGoToTheHandlerWhereTheyAreRead) {
+    std::vector<std::u16string> handled;
+    std::u16string answer;
+    addCommand(u"ASK", [&answer] { acedGetString(0, u"\nName: ", answer); });
+    ap::ScriptRunner runner(app());
+    runner.setUiHandler([&handled](std::u16string_view line) {
+        handled.emplace_back(line);
+        return line != u"-UI CLICK 999";
+    });
+    EXPECT_TRUE(runner.run(u"-UI TAB 102 1\nASK\n-ui TYPE 124 x\nBob"));
+    EXPECT_EQ(handled, (std::vector<std::u16string>{u"-UI TAB 102 1", u"-ui TYPE 124 x"}));
+    EXPECT_EQ(answer, u"Bob") << "the -UI line inside the prompt is no answer";
+    EXPECT_TRUE(contains(takePrinted(), u"\n-UI TAB 102 1\n"));
+    EXPECT_FALSE(runner.run(u"-UI CLICK 999\nNEW"));
+    EXPECT_EQ(runner.failures(), 1u);
+    EXPECT_EQ(docs().documentCount(), 1) << "the script went on";
 }
 
 TEST_F(ScriptTest, EveryLineIsEchoedAndAFailureDoesNotStopTheScript) {
