@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedFile{"NoSuchFile", "import", std::nullopt, "missing.txt", "文件导入失败"},
         RefusedFile{"AnotherFormat", "import", "kzp3.0\r\n2000.000,2000.000,500.000,x,\r\n0\r\n",
-                    "other.txt", "非本软件数据格式文件"},
+                    "other.txt", "非本软件数据格式文件\n第 1 行有误"},
         RefusedFile{"NoFolderToSaveIn", "export", std::nullopt, "no/such/folder.txt",
                     "保存文件失败"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
