@@ -34,8 +34,15 @@ KeptLayout::KeptLayout(const db::TagList* kept) {
     xdata_ = std::span<const db::DxfTag>(tags.data() + xdata, tags.size() - xdata);
     std::u16string_view marker;
     std::size_t start = i;
+    // A 100 inside an application group is one of its groups, not a marker: the group stays
+    // whole in its run.
+    bool inGroup = false;
     for (std::size_t k = i; k <= xdata; ++k) {
-        if (k == xdata || tags[k].code == 100) {
+        if (k < xdata && tags[k].code == 102) {
+            inGroup = opensApplicationGroup(tags[k].value);
+            continue;
+        }
+        if (k == xdata || (tags[k].code == 100 && !inGroup)) {
             if (k > start || !marker.empty()) {
                 runs_.push_back(
                     {marker, std::span<const db::DxfTag>(tags.data() + start, k - start)});
