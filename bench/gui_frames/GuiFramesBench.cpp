@@ -15,7 +15,7 @@
 #include "host/core/db/Database.h"
 #include "host/core/ed/CommandLine.h"
 #include "host/gui/DrawingRenderer.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ViewNavigation.h"
@@ -67,7 +67,7 @@ double millisecondsOf(const std::function<void()>& frame) {
 
 // Runs prepare (untimed), then times frame, runs times; prints the median and the slowest.
 void report(const char* name, int runs, const std::function<void()>& prepare,
-            const std::function<void()>& frame, gui::DrawingView& view) {
+            const std::function<void()>& frame, gui::DrawingWidget& view) {
     std::vector<double> times;
     const int rendersBefore = view.renderCount();
     for (int run = 0; run < runs; ++run) {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     }
     const double loadSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
-    gui::DrawingView& view = host.view();
+    gui::DrawingWidget& view = host.view();
     ed::Editor& editor = app.editor();
     ed::Viewport& viewport = editor.context()->view().viewport;
     if (!ap::zoomExtents(editor)) {

@@ -184,12 +184,8 @@ void useDrawingTabSettings(CDocData& data) {
     data.bXScale = 1;
     data.bDistAndHigh = 1;
     data.bDirection = 1;
-    ComputeElevationRange(data);
-    if (const std::optional<FrameRange> range = AutomaticFrameRange(
-            data.dMaxHigh, data.dMinHigh, data.txtY, FrameRangeVariant::kOnLoad)) {
-        data.dFrameTop = range->top;
-        data.dFrameBottom = range->bottom;
-    }
+    data.bFrameRange = 0;
+    LoadDrawingRanges(data);
 }
 
 } // namespace

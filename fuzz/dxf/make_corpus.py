@@ -42,6 +42,40 @@ def content(doc, with_r2000_kinds):
         hatch.paths.add_polyline_path([(0, 0), (1, 0), (1, 1)], is_closed=True)
 
 
+def kept_kinds(path):
+    """The kinds the reader keeps as read but draws: solids, a trace, a face with a hidden
+    edge, hatches of polyline and edge paths (arcs either way, an ellipse, a spline) in their
+    three styles, solid, patterned and named only, and a rendered dimension."""
+    doc = ezdxf.new("R2010", setup=True)
+    msp = doc.modelspace()
+    msp.add_solid([(0, 0), (4, 0), (0, 3), (5, 4)], dxfattribs={"color": 1})
+    msp.add_trace([(0, 5), (6, 5), (1, 7)], dxfattribs={"extrusion": (0, 0, -1)})
+    face = msp.add_3dface([(0, 0, 0), (3, 0, 1), (3, 3, 2), (0, 3, 1)])
+    face.dxf.invisible = 5
+    for style, pattern in [(0, "SOLID"), (1, "ANSI31"), (2, "NET")]:
+        hatch = msp.add_hatch(color=3)
+        if pattern == "SOLID":
+            hatch.set_solid_fill(color=3)
+        else:
+            hatch.set_pattern_fill(pattern, color=3, scale=0.5, angle=15)
+        hatch.dxf.hatch_style = style
+        hatch.paths.add_polyline_path([(10, 0, 0.5), (20, 0), (20, 10), (10, 10)], is_closed=True)
+        hatch.paths.add_polyline_path([(12, 2), (18, 2), (18, 8), (12, 8)], is_closed=True)
+        edges = hatch.paths.add_edge_path()
+        edges.add_line((14, 4), (16, 4))
+        edges.add_arc((16, 5), 1, 270, 90)
+        edges.add_arc((15, 6), 1, 0, 180, ccw=False)
+        edges.add_ellipse((14, 5), major_axis=(0, 1), ratio=0.5, start_angle=90, end_angle=270)
+    named = msp.add_hatch(color=4)
+    named.set_pattern_fill("BRICK", color=4)
+    named.pattern.lines.clear()
+    spline = named.paths.add_edge_path()
+    spline.add_spline(control_points=[(30, 0), (35, 5), (40, 0), (30, 0)],
+                      knot_values=[0, 0, 0, 0, 1, 1, 1, 1], degree=3)
+    msp.add_linear_dim(base=(0, -5), p1=(0, 0), p2=(20, 0), dimstyle="EZDXF").render()
+    doc.saveas(path)
+
+
 for version, name, r2000 in [("R12", "r12_entities.dxf", False),
                              ("R2000", "r2000_entities.dxf", True),
                              ("R2018", "r2018_entities.dxf", True)]:
@@ -51,3 +85,5 @@ for version, name, r2000 in [("R12", "r12_entities.dxf", False),
         doc.header["$DWGCODEPAGE"] = "ANSI_936"
     content(doc, r2000)
     doc.saveas(os.path.join(folder, name))
+
+kept_kinds(os.path.join(folder, "kept_kinds.dxf"))

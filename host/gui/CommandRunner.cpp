@@ -94,6 +94,7 @@ void CommandRunner::runAtCommandPrompt(std::u16string_view name) {
 void CommandRunner::execute(std::u16string_view typed) {
     switch (app_.runCommand(typed)) {
     case ap::CommandResult::Done:
+    case ap::CommandResult::Failed:
         return;
     case ap::CommandResult::Unknown:
         print_(ap::concat({u"Unknown command ", ap::quoted(typed), u".\n"}));

@@ -1,14 +1,19 @@
 // Layer and text style records read into the looks a paint uses.
 #include "host/gui/DrawingLooks.h"
 
+#include "host/core/ap/Text.h"
 #include "host/core/db/Database.h"
+#include "host/core/db/HeaderVariables.h"
 #include "host/core/db/LayerTable.h"
 #include "host/core/db/Open.h"
 #include "host/core/db/TextStyleTable.h"
 #include "host/gui/AciPalette.h"
-#include "host/gui/TextFonts.h"
 
-#include <QFontMetricsF>
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace gui {
 
@@ -23,8 +28,43 @@ QColor screenColor(const AcCmColor& color, const QColor& fallback) {
     return fallback;
 }
 
+namespace {
+
+// $LWDEFAULT, when the drawing has a weight there.
+std::optional<int> drawingDefaultLineWeight(const AcDbDatabase& database) {
+    const std::vector<db::DxfTag>* tags = database.headerVariables().find(u"$LWDEFAULT");
+    if (tags == nullptr || tags->size() != 1 || tags->front().code != 370) {
+        return std::nullopt;
+    }
+    const std::string digits = ap::utf8(ap::trimmed(tags->front().value));
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < 0 ||
+        value > DrawingLooks::kHeaviestLineWeight) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 DrawingLooks::DrawingLooks(const AcDbDatabase& database, std::recursive_mutex* opens)
-    : layerZero_(database.layerZero()), opens_(opens) {}
+    : layerZero_(database.layerZero()),
+      defaultLineWeight_(drawingDefaultLineWeight(database).value_or(kDefaultLineWeight)),
+      opens_(opens), measurer_(std::make_unique<QtTextMeasurer>()) {}
+
+int DrawingLooks::lineWeight(AcDb::LineWeight weight, int byLayer, int byBlock) const {
+    if (weight == AcDb::kLnWtByLayer) {
+        return byLayer;
+    }
+    if (weight == AcDb::kLnWtByBlock) {
+        return byBlock;
+    }
+    if (weight < 0) {
+        return defaultLineWeight_;
+    }
+    return std::min<int>(weight, kHeaviestLineWeight);
+}
 
 std::unique_lock<std::recursive_mutex> DrawingLooks::lockOpens() const {
     return opens_ != nullptr ? std::unique_lock(*opens_) : std::unique_lock<std::recursive_mutex>();
@@ -35,11 +75,15 @@ const DrawingLooks::Layer& DrawingLooks::layer(AcDbObjectId id) {
         return known->second;
     }
     Layer look;
+    look.lineWeight = defaultLineWeight_;
     const auto opening = lockOpens();
     AcDbLayerTableRecord* record = nullptr;
     if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
         look.shown = !record->isOff() && !record->isFrozen();
+        look.plotted = record->isPlottable();
         look.color = screenColor(record->color(), Qt::white);
+        // A layer's ByLayer or ByBlock is no weight: the default stands for it.
+        look.lineWeight = lineWeight(record->lineWeight(), defaultLineWeight_, defaultLineWeight_);
         record->close();
     }
     return layers_.emplace(id, look).first->second;
@@ -50,31 +94,15 @@ const TextStyleLook& DrawingLooks::textStyle(AcDbObjectId id) {
         return known->second;
     }
     TextStyleLook look;
-    std::u16string typeface;
-    std::u16string fileName;
-    std::u16string bigFont;
-    bool bold = false;
-    bool italic = false;
-    const auto opening = lockOpens();
-    AcDbTextStyleTableRecord* record = nullptr;
-    if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
-        int charset = 0;
-        int pitchAndFamily = 0;
-        record->font(typeface, bold, italic, charset, pitchAndFamily);
-        fileName = record->fileName();
-        bigFont = record->bigFontFileName();
-        look.fixedHeight = record->textSize();
-        look.widthFactor = record->xScale() > 0.0 ? record->xScale() : 1.0;
-        look.oblique = record->obliquingAngle();
-        record->close();
+    {
+        const auto opening = lockOpens();
+        AcDbTextStyleTableRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) == Acad::eOk) {
+            look.style = db::textStyleData(*record);
+            record->close();
+        }
     }
-    look.font =
-        textFont(typeface, fileName, bigFont, bold, italic, TextStyleLook::kReferencePixels);
-    const QFontMetricsF metrics(look.font);
-    // A text's height is the height of its capitals; a face without capitals (a Chinese one
-    // asked for Latin metrics) still gives its ascent.
-    look.capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent() * 0.75;
-    look.descent = metrics.descent();
+    look.font = measurer_->font(look.style.face);
     return styles_.emplace(id, look).first->second;
 }
 

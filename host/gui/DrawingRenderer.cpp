@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -34,6 +35,8 @@ constexpr double kMarginPixels = 4.0;
 constexpr int kMostThreads = 8;
 constexpr int kLeastBandRows = 64;
 constexpr std::size_t kLeastShare = 256;
+// A highlight's dashes and gaps, pixels.
+constexpr double kHighlightDash = 4.0;
 
 // The image's memory, which the bands' threads write, each its own rows.
 struct Target {
@@ -57,25 +60,31 @@ Target targetOf(QImage& image, const ed::Viewport& view) {
     return target;
 }
 
+// How far strokes may reach past the screen's edge and still show: the margin, and half the
+// heaviest pen the ink draws.
+double marginPixels(const Ink& ink) {
+    return kMarginPixels + ink.penWidth(DrawingLooks::kHeaviestLineWeight) / 2.0;
+}
+
 // The plan box the view shows, widened by the margin.
-ge::Box2d viewBox(const ed::Viewport& view) {
+ge::Box2d viewBox(const ed::Viewport& view, const Ink& ink) {
     ge::Box2d box;
     for (const AcGePoint2d& corner : view.planCorners()) {
         box.add(corner);
     }
-    return box.expandBy(kMarginPixels * view.unitsPerPixel());
+    return box.expandBy(marginPixels(ink) * view.unitsPerPixel());
 }
 
-QRectF clipRect(const ed::Viewport& view) {
-    return QRectF(-kMarginPixels, -kMarginPixels, view.screenWidth + 2 * kMarginPixels,
-                  view.screenHeight + 2 * kMarginPixels);
+QRectF clipRect(const ed::Viewport& view, const Ink& ink) {
+    const double margin = marginPixels(ink);
+    return QRectF(-margin, -margin, view.screenWidth + 2 * margin, view.screenHeight + 2 * margin);
 }
 
 // The entities of the view, open for read, in drawing order; counts the candidates.
 std::vector<AcDbEntity*> openEntities(const AcDbDatabase& database, const ed::Viewport& view,
-                                      RenderCounts& counts) {
+                                      const Ink& ink, RenderCounts& counts) {
     std::vector<AcDbObjectId> ids;
-    database.spatialIndex().query(viewBox(view), ids);
+    database.spatialIndex().query(viewBox(view, ink), ids);
     counts.candidates = ids.size();
     std::vector<AcDbEntity*> entities;
     entities.reserve(ids.size());
@@ -131,6 +140,34 @@ void runAtOnce(int count, const std::function<void(int)>& job) {
     job(0);
 }
 
+// The view's entities painted into the shares' lists, in drawing order, clipped to clip; the
+// entities are closed again. shared guards what the shares' threads share, then and while the
+// lists play.
+std::deque<Share> paintShares(const AcDbDatabase& database, const ed::Viewport& view,
+                              const Ink& ink, const QRectF& clip, std::recursive_mutex& shared,
+                              RenderCounts& counts) {
+    const std::vector<AcDbEntity*> entities = openEntities(database, view, ink, counts);
+    const std::size_t shareCount =
+        std::clamp<std::size_t>(entities.size() / kLeastShare, 1, kMostThreads);
+    std::deque<Share> shares;
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        const std::size_t begin = entities.size() * i / shareCount;
+        const std::size_t end = entities.size() * (i + 1) / shareCount;
+        shares.push_back({std::span(entities).subspan(begin, end - begin), PaintList(clip, ink),
+                          DrawingLooks(database, &shared)});
+    }
+    runAtOnce(static_cast<int>(shareCount),
+              [&](int i) { paintShare(shares[static_cast<std::size_t>(i)], view, shared); });
+    for (AcDbEntity* entity : entities) {
+        entity->close();
+    }
+    for (Share& share : shares) {
+        counts.painted += share.painted;
+        share.entities = {}; // closed, and their vector goes
+    }
+    return shares;
+}
+
 } // namespace
 
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view) {
@@ -139,31 +176,59 @@ RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed
     if (target.bits == nullptr) {
         return counts;
     }
-    const std::vector<AcDbEntity*> entities = openEntities(database, view, counts);
     std::recursive_mutex shared;
-    const std::size_t shareCount =
-        std::clamp<std::size_t>(entities.size() / kLeastShare, 1, kMostThreads);
-    std::deque<Share> shares;
-    for (std::size_t i = 0; i < shareCount; ++i) {
-        const std::size_t begin = entities.size() * i / shareCount;
-        const std::size_t end = entities.size() * (i + 1) / shareCount;
-        shares.push_back({std::span(entities).subspan(begin, end - begin),
-                          PaintList(clipRect(view)), DrawingLooks(database, &shared)});
-    }
-    runAtOnce(static_cast<int>(shareCount),
-              [&](int i) { paintShare(shares[static_cast<std::size_t>(i)], view, shared); });
-    for (AcDbEntity* entity : entities) {
-        entity->close();
-    }
+    const std::deque<Share> shares =
+        paintShares(database, view, Ink{}, clipRect(view, Ink{}), shared, counts);
     const int bands = std::clamp(target.height / kLeastBandRows, 1, kMostThreads);
     runAtOnce(bands, [&](int i) {
         const int top = target.height * i / bands;
         paintBand(top, target.height * (i + 1) / bands - top, target, shares, shared);
     });
+    return counts;
+}
+
+RenderCounts paintDrawing(QPainter& painter, const AcDbDatabase& database, const ed::Viewport& view,
+                          const Ink& ink, const std::optional<QRectF>& shown) {
+    RenderCounts counts;
+    if (view.screenWidth < 1 || view.screenHeight < 1) {
+        return counts;
+    }
+    const double margin = marginPixels(ink);
+    const QRectF clip =
+        shown ? shown->adjusted(-margin, -margin, margin, margin).intersected(clipRect(view, ink))
+              : clipRect(view, ink);
+    std::recursive_mutex shared;
+    const std::deque<Share> shares = paintShares(database, view, ink, clip, shared, counts);
+    const QRectF screen(0, 0, view.screenWidth, view.screenHeight);
     for (const Share& share : shares) {
-        counts.painted += share.painted;
+        share.list.play(painter, screen, &shared);
     }
     return counts;
+}
+
+void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
+                      const std::vector<AcDbObjectId>& highlighted) {
+    if (highlighted.empty() || image.isNull()) {
+        return;
+    }
+    PaintList list(clipRect(view, Ink{}), Ink{});
+    DrawingLooks looks(database);
+    {
+        EntityPainter entities(list, ScreenTransform(view), looks);
+        for (const AcDbObjectId id : highlighted) {
+            AcDbEntity* entity = nullptr;
+            if (id.database() == &database &&
+                acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+                entities.paint(*entity);
+                entity->close();
+            }
+        }
+        entities.flush();
+    }
+    QPen dashes(kModelBackground, 0);
+    dashes.setDashPattern({kHighlightDash, kHighlightDash});
+    QPainter painter(&image);
+    list.play(painter, QRectF(image.rect()), nullptr, &dashes);
 }
 
 void renderTemporaryVectors(QPainter& painter, const std::vector<ed::TemporaryVector>& vectors,

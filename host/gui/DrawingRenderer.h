@@ -1,11 +1,16 @@
-// Painting a drawing as a view shows it: background, model space, temporary vectors.
+// Painting a drawing as a view shows it: background, model space, temporary vectors; and the same
+// model space onto any painter (paper).
 #pragma once
 
+#include "host/core/db/ObjectId.h"
 #include "host/core/ed/EditorContext.h"
 #include "host/core/ed/Viewport.h"
+#include "host/gui/PaintList.h"
 
 #include <QColor>
+#include <QRectF>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 class AcDbDatabase;
@@ -33,6 +38,22 @@ struct RenderCounts {
 // The entities are opened and closed on the calling thread. A long line cut at a band's edge
 // may have a pixel here and there one off from where one pass over the screen puts it.
 RenderCounts renderDrawing(QImage& image, const AcDbDatabase& database, const ed::Viewport& view);
+
+// The highlighted entities of model space (what a selection or a pick of the running command
+// took) over an image that renderDrawing rendered for the same view: each one drawn (visible,
+// on a shown layer) is stroked again in dashes of the background's colour, so that it shows as
+// a dashed line of its own colour. Entities that are erased or cannot be opened are skipped.
+void renderHighlights(QImage& image, const AcDbDatabase& database, const ed::Viewport& view,
+                      const std::vector<AcDbObjectId>& highlighted);
+
+// Paints the model space of database as view shows it onto painter, whose device's pixels are
+// view's screen: the same entities in the same order as renderDrawing, inked as ink says, with
+// no background (the device's own shows: paper). Given the pixels that show, strokes are cut a
+// pen's margin beyond them (the painter's clip, where its device clips, cuts them exactly). For
+// devices that are not images (a PDF or SVG writer); the lists are played on the calling
+// thread, as a painter of such a device takes one thread.
+RenderCounts paintDrawing(QPainter& painter, const AcDbDatabase& database, const ed::Viewport& view,
+                          const Ink& ink, const std::optional<QRectF>& shown = std::nullopt);
 
 // The acedGrDraw vectors over a drawing: in their palette colour (-1: the inverse of what lies
 // under them), dashed when highlighted.

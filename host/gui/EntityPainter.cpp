@@ -6,6 +6,7 @@
 #include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Circle.h"
+#include "host/core/db/Database.h"
 #include "host/core/db/Ellipse.h"
 #include "host/core/db/KeptEntity.h"
 #include "host/core/db/Line.h"
@@ -21,6 +22,8 @@
 #include "host/core/ge/BulgeArc2d.h"
 #include "host/core/ge/Chain2d.h"
 #include "host/core/ge/Flatten.h"
+#include "host/core/ge/HatchLines.h"
+#include "host/core/ge/Loop2d.h"
 #include "host/gui/TextPlacement.h"
 
 #include <QPolygonF>
@@ -34,6 +37,11 @@ namespace {
 constexpr double kFillWidthPixels = 1.5;
 // Below this many pixels of capital height a text is not drawn.
 constexpr double kLegiblePixels = 1.5;
+// A hatch pattern whose lines are closer than this many pixels is drawn filled; dashes whose
+// pattern repeats within it are drawn as whole lines.
+constexpr double kPatternSpacingPixels = 2.0;
+// More pieces of pattern lines than this in one hatch, and it is drawn filled.
+constexpr std::size_t kMostPatternStrokes = 200000;
 
 // The points of piece i of a chain in plane coordinates, within tol.
 void piecePoints(const ge::Chain2d& chain, std::size_t i, double tol, std::vector<QPointF>& out) {
@@ -61,6 +69,7 @@ EntityPainter::EntityPainter(PaintList& list, const ScreenTransform& screen, Dra
                              std::recursive_mutex* shared)
     : list_(list), looks_(looks), shared_(shared) {
     frame_.screen = screen;
+    frame_.byBlockWeight = looks.defaultLineWeight();
 }
 
 EntityPainter::~EntityPainter() {
@@ -98,7 +107,7 @@ bool EntityPainter::prepare(const AcDbEntity& entity) {
         layer = frame_.zeroLayer;
     }
     const DrawingLooks::Layer& look = looks_.layer(layer);
-    if (!look.shown) {
+    if (!look.shown || (list_.ink().onPaper && !look.plotted)) {
         return false;
     }
     const AcCmColor& color = entity.color();
@@ -109,13 +118,14 @@ bool EntityPainter::prepare(const AcDbEntity& entity) {
     } else {
         color_ = screenColor(color, look.color);
     }
+    weight_ = looks_.lineWeight(entity.lineWeight(), look.lineWeight, frame_.byBlockWeight);
     layer_ = layer;
     ++painted_;
     return true;
 }
 
 void EntityPainter::useStrokeColor() {
-    path_ = &list_.strokes(color_);
+    path_ = &list_.strokes(color_, weight_);
 }
 
 double EntityPainter::chordTolerance() const {
@@ -317,20 +327,22 @@ void EntityPainter::visit(const AcDbEllipse& ellipse) {
 
 void EntityPainter::visit(const AcDbText& text) {
     const auto shared = lockShared();
-    const PlacedText placed = placeText(text, looks_.textStyle(text.textStyle()), frame_.screen);
-    if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
-        return;
-    }
-    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
+    const TextStyleLook& look = looks_.textStyle(text.textStyle());
+    paintText(db::layoutText(text, look.style, looks_.measurer()), look.font);
 }
 
 void EntityPainter::visit(const AcDbMText& text) {
     const auto shared = lockShared();
-    const PlacedText placed = placeMText(text, looks_.textStyle(text.textStyle()), frame_.screen);
+    const TextStyleLook& look = looks_.textStyle(text.textStyle());
+    paintText(db::layoutMText(text, look.style, looks_.measurer()), look.font);
+}
+
+void EntityPainter::paintText(const db::TextLayout& layout, const QFont& font) {
+    const PlacedText placed = placeOnScreen(layout, frame_.screen);
     if (placed.lines.empty() || placed.screenHeight < kLegiblePixels) {
         return;
     }
-    list_.text(color_, placed.toScreen, looks_.textStyle(text.textStyle()).font, placed.lines);
+    list_.text(color_, placed.toScreen, font, placed.lines);
 }
 
 void EntityPainter::visit(const AcDbPoint& point) {
@@ -344,8 +356,12 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
         return;
     }
     const auto shared = lockShared();
-    const ScreenTransform inner = frame_.screen.after(reference.blockTransform());
-    const ge::Box3d box = db::blockExtents(reference.blockTableRecord());
+    paintBlock(reference.blockTableRecord(), reference.blockTransform());
+}
+
+void EntityPainter::paintBlock(AcDbObjectId blockId, const AcGeMatrix3d& toWorld) {
+    const ScreenTransform inner = frame_.screen.after(toWorld);
+    const ge::Box3d box = db::blockExtents(blockId);
     if (box.isEmpty()) {
         return;
     }
@@ -381,14 +397,16 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
         return;
     }
     AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, reference.blockTableRecord(), AcDb::kForRead) != Acad::eOk) {
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) {
         return;
     }
     const Frame outer = frame_;
     const QColor referenceColor = color_;
+    const int referenceWeight = weight_;
     const AcDbObjectId referenceLayer = layer_;
     frame_.screen = inner;
     frame_.byBlock = referenceColor;
+    frame_.byBlockWeight = referenceWeight;
     frame_.zeroLayer = referenceLayer;
     frame_.depth = outer.depth + 1;
     for (const AcDbObjectId id : block->entityIds()) {
@@ -403,9 +421,111 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
     block->close();
     frame_ = outer;
     color_ = referenceColor;
+    weight_ = referenceWeight;
     layer_ = referenceLayer;
 }
 
-void EntityPainter::visit(const db::KeptEntity& /*entity*/) {}
+void EntityPainter::visit(const db::KeptEntity& entity) {
+    const db::KeptGeometry* geometry = entity.geometry();
+    if (geometry == nullptr) {
+        return;
+    }
+    for (const std::vector<AcGePoint3d>& stroke : geometry->strokes) {
+        strokeModel(stroke);
+    }
+    for (const db::KeptArea& area : geometry->areas) {
+        paintArea(area);
+    }
+    if (!geometry->blockName.empty() && frame_.depth < kMaxBlockDepth) {
+        const auto shared = lockShared();
+        if (const AcDbDatabase* database = entity.database()) {
+            paintBlock(db::blockNamed(*database, geometry->blockName), geometry->blockTransform);
+        }
+    }
+}
+
+void EntityPainter::paintArea(const db::KeptArea& area) {
+    const double tol = chordTolerance();
+    std::vector<std::vector<AcGePoint2d>> polygons;
+    for (const ge::Loop2d& loop : area.loops) {
+        std::vector<AcGePoint2d> polygon;
+        ge::flatten(loop, tol, polygon);
+        if (!polygon.empty()) {
+            polygons.push_back(std::move(polygon));
+        }
+    }
+    if (polygons.empty()) {
+        return;
+    }
+    const QTransform toScreen = frame_.screen.ofPlane(area.plane);
+    if (!area.solid && strokePattern(area, polygons, toScreen)) {
+        return;
+    }
+    std::vector<QPolygonF> onScreen;
+    for (const std::vector<AcGePoint2d>& polygon : polygons) {
+        QPolygonF mapped;
+        mapped.reserve(static_cast<qsizetype>(polygon.size()));
+        for (const AcGePoint2d& p : polygon) {
+            mapped << toScreen.map(QPointF(p.x, p.y));
+        }
+        onScreen.push_back(std::move(mapped));
+    }
+    list_.area(color_, onScreen);
+    // The outline too, so that an area thinner than a pixel still shows.
+    useStrokeColor();
+    for (const QPolygonF& polygon : onScreen) {
+        path_->moveTo(polygon.front());
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            path_->lineTo(polygon[i]);
+        }
+        path_->lineTo(polygon.front());
+        path_->finish();
+    }
+}
+
+bool EntityPainter::strokePattern(const db::KeptArea& area,
+                                  const std::vector<std::vector<AcGePoint2d>>& polygons,
+                                  const QTransform& toScreen) {
+    const double perUnit = frame_.screen.pixelsPerUnit();
+    // Only the lines that cross the screen: its corners taken back into the plane.
+    ge::Box2d window;
+    bool invertible = false;
+    const QTransform toPlane = toScreen.inverted(&invertible);
+    if (invertible) {
+        const QRectF& clip = list_.clip();
+        for (const QPointF& corner :
+             {clip.topLeft(), clip.topRight(), clip.bottomLeft(), clip.bottomRight()}) {
+            const QPointF p = toPlane.map(corner);
+            window.add(AcGePoint2d(p.x(), p.y()));
+        }
+    }
+    std::vector<ge::HatchStroke> pieces;
+    for (const ge::PatternLine& line : area.pattern) {
+        const AcGeVector2d across(-std::sin(line.angle), std::cos(line.angle));
+        if (std::abs(line.offset.dotProduct(across)) * perUnit < kPatternSpacingPixels) {
+            return false; // too dense to tell its lines apart: it shows as filled
+        }
+        ge::PatternLine drawn = line;
+        double period = 0.0;
+        for (const double dash : line.dashes) {
+            period += std::abs(dash);
+        }
+        if (period * perUnit < kPatternSpacingPixels) {
+            drawn.dashes.clear();
+        }
+        if (!ge::hatchLines(polygons, drawn, window, kMostPatternStrokes - pieces.size(), pieces)) {
+            return false;
+        }
+    }
+    useStrokeColor();
+    for (const ge::HatchStroke& piece : pieces) {
+        path_->moveTo(toScreen.map(QPointF(piece.from.x, piece.from.y)));
+        if (piece.to != piece.from) {
+            path_->lineTo(toScreen.map(QPointF(piece.to.x, piece.to.y)));
+        }
+        path_->finish();
+    }
+    return true;
+}
 
 } // namespace gui

@@ -11,6 +11,7 @@
 #include "host/gui/ScreenTransform.h"
 
 #include <QColor>
+#include <QTransform>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -22,12 +23,19 @@ namespace ge {
 class Chain2d;
 }
 
+namespace db {
+struct KeptArea;
+struct TextLayout;
+} // namespace db
+
 namespace gui {
 
 // Paints entities into a PaintList, in pixels of a ScreenTransform: every entity class of the
 // database, in its colour (a true colour, a palette index, ByLayer: its layer's, ByBlock: the
-// block reference's; at the top level ByBlock is white), hidden when it is invisible or its
-// layer is off or frozen (inside a block, entities on layer "0" take the reference's layer).
+// block reference's; at the top level ByBlock is white) and its line weight (resolved the same
+// way, ByBlock at the top level and "Default" being the drawing's default weight; the list's
+// ink says what a weight draws), hidden when it is invisible or its layer is off or frozen, or
+// on paper not plotted (inside a block, entities on layer "0" take the reference's layer).
 //
 // What the screen cannot show is not drawn: curves are flattened to half a pixel, polylines
 // lose the vertices that stay within a pixel and are clipped to the clip rectangle (PixelPath),
@@ -37,7 +45,11 @@ namespace gui {
 // through their transform, nested to 16 levels, unless the block's box (db::blockExtents) lies
 // off the screen (nothing), within a pixel (a dot), or the painter has drawn its budget of
 // entities of blocks (kBlockEntityBudget: the box's outline; references nested deep and wide
-// stand for more entities than a frame can draw). Kept-as-read entities have no geometry.
+// stand for more entities than a frame can draw). Of the kept-as-read entities, what the reader
+// decoded is drawn (db::KeptGeometry): a face's edges; solids, traces and solid hatches
+// filled (their outline stroked too, so that a thin one shows); patterned hatches by their
+// pattern's lines inside the boundary (a pattern denser than two pixels, or of more than 200000
+// pieces, filled); a dimension through its block, as a reference's.
 //
 // Strokes of one colour are collected together; flush (or the destructor) closes what is
 // collected for the list to play. The entities are open for read while they are painted; blocks
@@ -46,8 +58,8 @@ namespace gui {
 // Painters on several threads (each into its own list) share the entities. Given a shared
 // mutex, a painter holds it while it opens anything and while it paints an entity that builds
 // its geometry on first use or reaches into the database (2D and 3D polylines, splines, texts,
-// block references); lines, lightweight polylines, arcs, circles, ellipses and points are read
-// without it.
+// block references, dimensions); lines, lightweight polylines, arcs, circles, ellipses, points
+// and the other kept entities are read without it.
 class EntityPainter : public db::EntityVisitor {
 public:
     static constexpr int kMaxBlockDepth = 16;
@@ -88,6 +100,7 @@ private:
     struct Frame {
         ScreenTransform screen;
         QColor byBlock = Qt::white;
+        int byBlockWeight = DrawingLooks::kDefaultLineWeight;
         AcDbObjectId zeroLayer; // the layer that entities on layer "0" take; null: their own
         int depth = 0;
     };
@@ -96,7 +109,7 @@ private:
 
     // Held while the entity being painted touches what other painters' threads share.
     std::unique_lock<std::recursive_mutex> lockShared() const;
-    // Whether the entity is drawn here; if so its colour and layer become current.
+    // Whether the entity is drawn here; if so its colour, weight and layer become current.
     bool prepare(const AcDbEntity& entity);
     void useStrokeColor();
     // Half a pixel in model units.
@@ -104,6 +117,16 @@ private:
     void strokeModel(const std::vector<AcGePoint3d>& points);
     void strokeChain(const ge::Chain2d& chain);
     void fillWideChain(const ge::Chain2d& chain, const PieceWidths& widths);
+    // The block's entities through toWorld, one level deeper (the caller checks the depth and
+    // holds the shared lock).
+    void paintBlock(AcDbObjectId block, const AcGeMatrix3d& toWorld);
+    void paintArea(const db::KeptArea& area);
+    void paintText(const db::TextLayout& layout, const QFont& font);
+    // The area's pattern lines; false, with nothing drawn, when they are too dense or too many
+    // to draw (the area is filled instead).
+    bool strokePattern(const db::KeptArea& area,
+                       const std::vector<std::vector<AcGePoint2d>>& polygons,
+                       const QTransform& toScreen);
 
     PaintList& list_;
     DrawingLooks& looks_;
@@ -111,6 +134,7 @@ private:
     PixelPath* path_ = nullptr; // the list's, for the strokes of the current colour
     Frame frame_;
     QColor color_ = Qt::white; // the current entity's
+    int weight_ = 0;           // the current entity's, hundredths of a millimetre
     AcDbObjectId layer_;       // the current entity's layer as drawn
     std::vector<AcGePoint3d> scratch_;
     std::size_t painted_ = 0;

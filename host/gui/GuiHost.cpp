@@ -5,7 +5,7 @@
 #include "host/core/ap/Zoom.h"
 #include "host/gui/CommandLine.h"
 #include "host/gui/DocumentTabs.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/HostCommands.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/TextFonts.h"
@@ -19,8 +19,6 @@
 
 namespace gui {
 namespace {
-
-GuiHost* currentHost = nullptr;
 
 // Where the window keeps its geometry; empty when the host has no config folder.
 QString settingsFile(const ap::HostIdentity& identity) {
@@ -86,13 +84,11 @@ GuiHost::GuiHost(ap::Application& app, const GuiOptions& options)
         *window_->menuBar(),
         [this](std::u16string_view macro) { automation::MacroRunner(app_).run(macro); });
     winAppInstallation_.emplace(*winApp_);
-    registerHostCommands(app_.commands());
+    registerHostCommands(app_.commands(), *this);
     automation::registerBrowserCommand(app_.commands());
-    currentHost = this;
 }
 
 GuiHost::~GuiHost() {
-    currentHost = nullptr;
     input_->shutDown();
     app_.commands().removeGroup(kHostCommandGroup);
     winAppInstallation_.reset();
@@ -107,11 +103,7 @@ GuiHost::~GuiHost() {
     editor_.setContext(&documentContext_);
 }
 
-GuiHost* GuiHost::current() {
-    return currentHost;
-}
-
-DrawingView& GuiHost::view() const {
+DrawingWidget& GuiHost::view() const {
     return window_->view();
 }
 
@@ -124,14 +116,14 @@ void GuiHost::setUiCommandHandler(CommandRunner::UiHandler handler) {
 }
 
 void GuiHost::connectWidgets() {
-    DrawingView& view = window_->view();
+    DrawingWidget& view = window_->view();
     CommandLine& line = window_->commandLine();
     line.setSpaceEndsInput([this] { return input_->spaceEndsInput(); });
     line.setEntered([this](const QString& text) { runner_->enter(text.toStdU16String()); });
     line.setCancelled([this] { input_->answer(ed::Cancelled{}); });
-    DrawingView::Events events;
-    events.pointPicked = [this](const AcGePoint3d& point) {
-        input_->answer(ed::PointPicked{point, false});
+    DrawingWidget::Events events;
+    events.pointPicked = [this](const AcGePoint3d& point, bool shift) {
+        input_->answer(ed::PointPicked{point, false, shift});
     };
     events.cancelPressed = [this] {
         input_->answer(ed::Cancelled{});

@@ -8,6 +8,7 @@
 #include "host/gui/CommandRunner.h"
 #include "host/gui/GuiInputSource.h"
 #include "host/gui/QtDialogs.h"
+#include "host/gui/QtTextMeasurer.h"
 #include "host/gui/ScreenContext.h"
 #include "host/gui/automation/WinApp.h"
 #include "host/gui/palette/MainFrame.h"
@@ -21,7 +22,7 @@ namespace gui {
 
 class CommandLine;
 class DocumentTabs;
-class DrawingView;
+class DrawingWidget;
 class MainWindow;
 
 struct GuiOptions {
@@ -42,7 +43,8 @@ struct GuiOptions {
 // editor takes its answers from the GUI (a script runner replaces them for its run), prints
 // to the command line widget, focuses the drawing view and tells the view what it changes;
 // acedGetAcadFrame() and acedGetAcadWinApp() answer; the host's commands and BROWSER are
-// registered (group "CADHOST", removed again on destruction).
+// registered (group "CADHOST", removed again on destruction); texts' extents are measured in
+// Qt's fonts (db::textMeasurer).
 class GuiHost {
 public:
     GuiHost(ap::Application& app, const GuiOptions& options);
@@ -50,12 +52,9 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // The GUI that exists, or null (the host's commands reach it so).
-    static GuiHost* current();
-
     ap::Application& application() const { return app_; }
     MainWindow& window() const { return *window_; }
-    DrawingView& view() const;
+    DrawingWidget& view() const;
     CommandLine& commandLine() const;
     GuiInputSource& input() { return *input_; }
     CommandRunner& commands() { return *runner_; }
@@ -93,6 +92,9 @@ private:
     std::unique_ptr<DocumentTabs> tabs_;
     QtDialogs qtDialogs_;
     std::optional<platform::dialogs::InstalledUserDialogs> installedDialogs_;
+    // Texts' extents measured in the fonts the view draws them in.
+    QtTextMeasurer textMeasurer_;
+    db::InstalledTextMeasurer installedMeasurer_{textMeasurer_};
     std::unique_ptr<MainFrame> frame_;
     std::optional<MainFrameInstallation> frameInstallation_;
     std::unique_ptr<automation::WinApp> winApp_;

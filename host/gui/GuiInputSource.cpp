@@ -1,7 +1,7 @@
 // Prompts waited for in nested event loops, answered by clicks, typing and Escape.
 #include "host/gui/GuiInputSource.h"
 
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,7 +15,7 @@ struct GuiInputSource::Waiting {
     QEventLoop loop;
 };
 
-GuiInputSource::GuiInputSource(DrawingView& view, Echo echo)
+GuiInputSource::GuiInputSource(DrawingWidget& view, Echo echo)
     : view_(view), echo_(std::move(echo)) {}
 
 const ed::InputRequest* GuiInputSource::waitingRequest() const {
@@ -59,6 +59,7 @@ void GuiInputSource::showInnermost() {
         if (request->basePoint != nullptr) {
             overlay.basePoint = *request->basePoint;
         }
+        overlay.box = request->box;
         overlay.drag = request->drag;
         view_.setPrompt(overlay);
     }

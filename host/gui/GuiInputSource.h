@@ -11,7 +11,7 @@
 
 namespace gui {
 
-class DrawingView;
+class DrawingWidget;
 
 // next() shows the request (the view draws its rubber band, drag or pick box) and runs a
 // nested QEventLoop until an answer comes, so that the palettes, the menus and the command
@@ -28,7 +28,7 @@ public:
     using Echo = std::function<void(std::u16string_view text)>;
 
     // Borrows the view, which must outlive the source.
-    GuiInputSource(DrawingView& view, Echo echo);
+    GuiInputSource(DrawingWidget& view, Echo echo);
 
     // Called when a request began or ended (the command line shows the prompt that waits).
     void setWaitingChanged(std::function<void()> changed) { waitingChanged_ = std::move(changed); }
@@ -54,7 +54,7 @@ private:
     struct Waiting;
     void showInnermost();
 
-    DrawingView& view_;
+    DrawingWidget& view_;
     Echo echo_;
     std::function<void()> waitingChanged_;
     std::vector<Waiting*> waiting_;

@@ -7,15 +7,17 @@
 #include "host/core/ap/Text.h"
 #include "host/core/ap/Zoom.h"
 #include "host/core/ed/Aced.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 #include "host/gui/MainWindow.h"
+#include "host/gui/PlotCommand.h"
 #include "host/gui/PngExport.h"
 #include "platform/dialogs/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -36,15 +38,6 @@ ap::PrintFunction printer() {
     return [](std::u16string_view text) {
         print(text);
     };
-}
-
-// The running GUI, or null after saying that the command needs it.
-GuiHost* host(std::u16string_view command) {
-    GuiHost* gui = GuiHost::current();
-    if (gui == nullptr) {
-        print(ap::concat({u"\n", command, u": the host's window is not open.\n"}));
-    }
-    return gui;
 }
 
 AcApDocument* currentDocument(GuiHost& gui, std::u16string_view command) {
@@ -72,47 +65,74 @@ std::optional<int> pictureSide(std::u16string_view word) {
     return value;
 }
 
-void zoomCommand() {
-    ed::Editor* editor = ed::Editor::current();
-    if (editor == nullptr) {
-        return;
-    }
+void zoomCommand(GuiHost& gui) {
+    ed::Editor& editor = gui.application().editor();
     acedInitGet(0, u"Extents Window");
     std::u16string option;
     if (acedGetKword(u"\nEnter an option [Extents/Window]: ", option) != RTNORM) {
         return;
     }
     if (option == u"Extents") {
-        if (!ap::zoomExtents(*editor)) {
+        if (!ap::zoomExtents(editor)) {
             print(u"\nZOOM: there is nothing to zoom to.\n");
         }
         return;
     }
-    zoomWindowByPicks(*editor);
+    zoomWindowByPicks(editor);
 }
 
-void panCommand() {
-    if (ed::Editor* editor = ed::Editor::current()) {
-        panByPicks(*editor);
-    }
-}
-
-void pngoutCommand() {
-    GuiHost* gui = host(u"PNGOUT");
-    if (gui == nullptr || currentDocument(*gui, u"PNGOUT") == nullptr) {
+// The view from above: the host's user coordinate system is the world's, so every option gives
+// the world's plan view, zoomed to the extents as the CAD program's PLAN does.
+void planCommand(GuiHost& gui) {
+    ed::Editor& editor = gui.application().editor();
+    ed::EditorContext* context = editor.context();
+    if (context == nullptr || context->database() == nullptr) {
+        print(u"\nPLAN: no drawing is open.\n");
         return;
     }
+    acedInitGet(0, u"Current Ucs World");
+    std::u16string option;
+    if (acedGetKword(u"\nEnter an option [Current ucs/Ucs/World] <Current>: ", option) == RTCAN) {
+        return;
+    }
+    ed::Viewport& view = context->view().viewport;
+    const AcGePoint3d center = view.worldCenter();
+    view.direction = AcGeVector3d::kZAxis;
+    view.target = AcGePoint3d::kOrigin;
+    view.twist = 0.0;
+    view.center = AcGePoint2d(center.x, center.y);
+    if (!ap::zoomExtents(editor)) {
+        editor.regen();
+    }
+}
+
+void panCommand(GuiHost& gui) {
+    panByPicks(gui.application().editor());
+}
+
+// Tells the running command's caller (a script counts the line) that the command failed.
+void failed(GuiHost& gui) {
+    gui.application().failCommand();
+}
+
+void pngoutCommand(GuiHost& gui) {
+    // The answer first: a script's answer line must not run as a command when PNGOUT fails.
     std::u16string answer;
     if (acedGetString(1, u"\nEnter PNG file [width height] [E]: ", answer) != RTNORM) {
+        return;
+    }
+    if (currentDocument(gui, u"PNGOUT") == nullptr) {
+        failed(gui);
         return;
     }
     std::u16string reason;
     const std::optional<PictureRequest> request = parsePictureRequest(answer, reason);
     if (!request) {
         print(ap::concat({u"\nPNGOUT: ", reason, u"\n"}));
+        failed(gui);
         return;
     }
-    ed::EditorContext* context = gui->application().editor().context();
+    ed::EditorContext* context = gui.application().editor().context();
     AcDbDatabase* database = context->database();
     const ed::Viewport& shown = context->view().viewport;
     const int width = request->width.value_or(shown.screenWidth);
@@ -121,23 +141,21 @@ void pngoutCommand() {
         pictureView(*database, shown, width, height, request->extents);
     if (!view) {
         print(u"\nPNGOUT: the drawing has nothing to show.\n");
+        failed(gui);
         return;
     }
     const QString path = QString::fromStdU16String(request->path);
     if (const std::optional<QString> failure = savePng(renderPicture(*database, *view), path)) {
         print(ap::concat({u"\nPNGOUT: ", ap::quoted(request->path), u" cannot be written (",
                           failure->toStdU16String(), u").\n"}));
+        failed(gui);
         return;
     }
     print(ap::concat({u"\nPNGOUT: wrote ", ap::quoted(request->path), u", ", ap::decimal(width),
                       u" x ", ap::decimal(height), u" pixels.\n"}));
 }
 
-void windowoutCommand() {
-    GuiHost* gui = host(u"WINDOWOUT");
-    if (gui == nullptr) {
-        return;
-    }
+void windowoutCommand(GuiHost& gui) {
     std::u16string answer;
     if (acedGetString(1, u"\nEnter PNG file: ", answer) != RTNORM) {
         return;
@@ -148,48 +166,41 @@ void windowoutCommand() {
     }
     if (name.empty()) {
         print(u"\nWINDOWOUT: the answer names no file.\n");
+        failed(gui);
         return;
     }
     QCoreApplication::processEvents();
-    const QImage picture = gui->window().grab().toImage();
+    const QImage picture = gui.window().grab().toImage();
     const QString path = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
     if (const std::optional<QString> failure = savePng(picture, path)) {
         print(ap::concat({u"\nWINDOWOUT: ", ap::quoted(name), u" cannot be written (",
                           failure->toStdU16String(), u").\n"}));
+        failed(gui);
         return;
     }
     print(ap::concat({u"\nWINDOWOUT: wrote ", ap::quoted(name), u", ", ap::decimal(picture.width()),
                       u" x ", ap::decimal(picture.height()), u" pixels.\n"}));
 }
 
-void openCommand() {
-    GuiHost* gui = host(u"OPEN");
-    if (gui == nullptr) {
-        return;
-    }
+void openCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kDrawingFilter;
     request.defaultExtension = u"dxf";
     request.hideReadOnly = true;
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        ap::openDrawing(gui->application().documents(), *path, printer());
+        ap::openDrawing(gui.application().documents(), *path, printer());
     }
 }
 
-void newCommand() {
-    if (GuiHost* gui = host(u"NEW")) {
-        gui->application().documents().newDocument();
-    }
+void newCommand(GuiHost& gui) {
+    gui.application().documents().newDocument();
 }
 
-void closeCommand() {
-    GuiHost* gui = host(u"CLOSE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"CLOSE") : nullptr;
-    if (doc == nullptr) {
-        return;
+void closeCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"CLOSE")) {
+        closeDrawing(gui.application().documents(), *doc);
     }
-    closeDrawing(gui->application().documents(), *doc);
 }
 
 void saveAs(AcApDocument& doc) {
@@ -204,9 +215,8 @@ void saveAs(AcApDocument& doc) {
     }
 }
 
-void saveCommand() {
-    GuiHost* gui = host(u"SAVE");
-    AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVE") : nullptr;
+void saveCommand(GuiHost& gui) {
+    AcApDocument* doc = currentDocument(gui, u"SAVE");
     if (doc == nullptr) {
         return;
     }
@@ -217,25 +227,22 @@ void saveCommand() {
     }
 }
 
-void saveAsCommand() {
-    GuiHost* gui = host(u"SAVEAS");
-    if (AcApDocument* doc = gui != nullptr ? currentDocument(*gui, u"SAVEAS") : nullptr) {
+void saveAsCommand(GuiHost& gui) {
+    if (AcApDocument* doc = currentDocument(gui, u"SAVEAS")) {
         saveAs(*doc);
     }
 }
 
-void apploadCommand() {
-    GuiHost* gui = host(u"APPLOAD");
-    if (gui == nullptr) {
-        return;
-    }
+void apploadCommand(GuiHost& gui) {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.filter = kModuleFilter;
     request.defaultExtension = u"arx";
     request.hideReadOnly = true;
+    // The modules are built and installed beside the program.
+    request.initialFolder = QCoreApplication::applicationDirPath().toStdU16String();
     if (const auto path = platform::dialogs::fileDialog(request)) {
-        gui->application().linker().load(*path, true);
+        gui.application().linker().load(*path, true);
     }
 }
 
@@ -243,20 +250,32 @@ struct HostCommand {
     const char16_t* globalName;
     const char16_t* localName;
     Adesk::Int32 flags;
-    AcRxFunctionPtr function;
+    void (*run)(GuiHost& gui);
+    const char16_t* help;
 };
 
-constexpr std::array<HostCommand, 10> kCommands = {{
-    {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand},
-    {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand},
-    {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand},
-    {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand},
-    {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand},
-    {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand},
-    {u"_CLOSE", u"CLOSE", ACRX_CMD_SESSION, closeCommand},
-    {u"_SAVE", u"SAVE", ACRX_CMD_DOCREADLOCK, saveCommand},
-    {u"_SAVEAS", u"SAVEAS", ACRX_CMD_DOCREADLOCK, saveAsCommand},
-    {u"_APPLOAD", u"APPLOAD", ACRX_CMD_SESSION, apploadCommand},
+constexpr std::array<HostCommand, 12> kCommands = {{
+    {u"_ZOOM", u"ZOOM", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, zoomCommand,
+     u"Shows the drawing's extents or a window [Extents/Window]"},
+    {u"_PLAN", u"PLAN", ACRX_CMD_SESSION, planCommand,
+     u"Shows the plan view of the world, zoomed to the extents"},
+    {u"_PAN", u"PAN", ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, panCommand,
+     u"Moves the view by a base point and a second point"},
+    {u"_PNGOUT", u"PNGOUT", ACRX_CMD_DOCREADLOCK, pngoutCommand,
+     u"Writes the view (or with E the extents) as a PNG picture"},
+    {u"_PLOTOUT", u"PLOTOUT", ACRX_CMD_DOCREADLOCK, plotoutCommand,
+     u"Plots the view, the extents or a window on a sheet at a scale as PDF or SVG"},
+    {u"_WINDOWOUT", u"WINDOWOUT", ACRX_CMD_SESSION, windowoutCommand,
+     u"Writes the main window as it stands as a PNG picture"},
+    {u"_OPEN", u"OPEN", ACRX_CMD_SESSION, openCommand, u"Opens a DXF drawing"},
+    {u"_NEW", u"NEW", ACRX_CMD_SESSION, newCommand, u"Starts a new empty drawing"},
+    {u"_CLOSE", u"CLOSE", ACRX_CMD_SESSION, closeCommand,
+     u"Closes the current drawing without saving"},
+    {u"_SAVE", u"SAVE", ACRX_CMD_DOCREADLOCK, saveCommand, u"Saves the drawing to its file"},
+    {u"_SAVEAS", u"SAVEAS", ACRX_CMD_DOCREADLOCK, saveAsCommand,
+     u"Saves the drawing as a DXF file of a new name"},
+    {u"_APPLOAD", u"APPLOAD", ACRX_CMD_SESSION, apploadCommand,
+     u"Loads a module (an ObjectARX application)"},
 }};
 
 } // namespace
@@ -270,7 +289,7 @@ bool closeDrawing(AcApDocManager& documents, AcApDocument& doc) {
     return status == Acad::eOk;
 }
 
-Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui) {
     for (const HostCommand& command : kCommands) {
         const AcEdCommand* known = commands.lookupGlobalCmd(command.globalName);
         if (known != nullptr && ap::sameCommandName(known->groupName(), kHostCommandGroup)) {
@@ -278,18 +297,19 @@ Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands) {
         }
     }
     for (const HostCommand& command : kCommands) {
-        const Acad::ErrorStatus status =
-            commands.addCommand(kHostCommandGroup, command.globalName, command.localName,
-                                command.flags, command.function);
+        AcEdCommand* added = nullptr;
+        const Acad::ErrorStatus status = commands.addHostCommand(
+            kHostCommandGroup, command.globalName, command.localName, command.flags,
+            [&gui, run = command.run] { run(gui); }, &added);
         if (status != Acad::eOk) {
             return status;
         }
+        added->setHelpLine(command.help);
     }
     return Acad::eOk;
 }
 
-std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
-                                                  std::u16string& reason) {
+std::optional<FileAnswer> splitFileAnswer(std::u16string_view answer, std::u16string& reason) {
     std::size_t at = 0;
     auto skipBlanks = [&] {
         while (at < answer.size() && ap::isBlank(answer[at])) {
@@ -297,34 +317,45 @@ std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
         }
     };
     skipBlanks();
-    PictureRequest request;
+    FileAnswer split;
     if (at < answer.size() && answer[at] == u'"') {
         const std::size_t close = answer.find(u'"', at + 1);
         if (close == std::u16string_view::npos) {
             reason = u"the file name's closing quote is missing.";
             return std::nullopt;
         }
-        request.path = answer.substr(at + 1, close - at - 1);
+        split.path = answer.substr(at + 1, close - at - 1);
         at = close + 1;
     } else {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        request.path = answer.substr(start, at - start);
+        split.path = answer.substr(start, at - start);
     }
-    if (request.path.empty()) {
+    if (split.path.empty()) {
         reason = u"a file name is needed.";
         return std::nullopt;
     }
-    std::vector<std::u16string_view> words;
     for (skipBlanks(); at < answer.size(); skipBlanks()) {
         const std::size_t start = at;
         while (at < answer.size() && !ap::isBlank(answer[at])) {
             ++at;
         }
-        words.push_back(answer.substr(start, at - start));
+        split.words.push_back(answer.substr(start, at - start));
     }
+    return split;
+}
+
+std::optional<PictureRequest> parsePictureRequest(std::u16string_view answer,
+                                                  std::u16string& reason) {
+    std::optional<FileAnswer> split = splitFileAnswer(answer, reason);
+    if (!split) {
+        return std::nullopt;
+    }
+    PictureRequest request;
+    request.path = std::move(split->path);
+    std::vector<std::u16string_view>& words = split->words;
     if (!words.empty()) {
         const std::u16string last = ap::asciiUpper(words.back());
         if (last == u"E" || last == u"EXTENTS") {

@@ -1,5 +1,5 @@
-// The host's commands of the GUI: zoom, pan, the PNG pictures, and the drawing and module files
-// behind the File and Tools menus.
+// The host's commands of the GUI: zoom, pan, the PNG pictures and the plot, and the drawing and
+// module files behind the File and Tools menus.
 #pragma once
 
 #include "host/core/ed/Editor.h"
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AcApDocManager;
 class AcApDocument;
@@ -15,21 +16,34 @@ class AcEdCommandStack;
 
 namespace gui {
 
+class GuiHost;
+
 inline constexpr char16_t kHostCommandGroup[] = u"CADHOST";
 
 // Registers, in the group "CADHOST" (global name "_NAME", local name "NAME"):
 //   ZOOM     [Extents/Window]; transparent
 //   PAN      base point, second point: the drawing moves by their difference; transparent
+//   PLAN     [Current ucs/Ucs/World] <Current>: the world's plan view, zoomed to the extents
 //   PNGOUT   "file [width height] [E]": the current view (or, with E, the drawing's extents)
 //            as a PNG picture width x height pixels (default the drawing view's size)
 //   WINDOWOUT "file": the main window as it stands (palettes, command line, drawing) as a PNG
 //            picture of its size
+//   PLOTOUT  the view, the extents or a window on a sheet at a scale, as PDF or SVG (gui::
+//            plotoutCommand)
 //   OPEN, NEW, CLOSE, SAVE, SAVEAS, APPLOAD: as the File and Tools menus (file dialogs)
-// The commands that open, close or load run outside any document lock; PNGOUT, SAVE and SAVEAS
-// under a read lock. They need the running GUI (gui::GuiHost::current()); without it they say
-// so. The command stack's status (eDuplicateKey when one is registered already: then none of
-// them is).
-Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands);
+// The commands that open, close or load run outside any document lock; PNGOUT, PLOTOUT, SAVE and
+// SAVEAS under a read lock. Each works on gui, which must outlive its registration (GuiHost
+// registers them and removes the group again). The command stack's status (eDuplicateKey when
+// one is registered already: then none of them is).
+Acad::ErrorStatus registerHostCommands(AcEdCommandStack& commands, GuiHost& gui);
+
+// An answer that names a file first (in double quotes when it holds blanks), then other words.
+struct FileAnswer {
+    std::u16string path;
+    std::vector<std::u16string_view> words; // views into the answer
+};
+// None, with the reason, when there is no name or its closing quote is missing.
+std::optional<FileAnswer> splitFileAnswer(std::u16string_view answer, std::u16string& reason);
 
 // What PNGOUT's answer asks for: a file name (in double quotes when it holds blanks), then
 // optionally the width and height in pixels, then optionally E (or EXTENTS) for the extents.

@@ -2,18 +2,28 @@
 #include "host/gui/MainWindow.h"
 
 #include "host/gui/CommandLine.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace gui {
+namespace {
+
+// A window without a remembered geometry takes this share of the screen's width and height.
+constexpr double kFirstRunShare = 0.8;
+// ... and its command line shows about this many lines.
+constexpr int kFirstRunCommandLines = 8;
+
+} // namespace
 
 MainWindow::MainWindow(ed::EditorContext& drawing, QWidget* parent)
     : QMainWindow(parent), view_(nullptr), commandLine_(new CommandLine),
@@ -22,7 +32,7 @@ MainWindow::MainWindow(ed::EditorContext& drawing, QWidget* parent)
     setWindowTitle(QStringLiteral("cadhost"));
     setObjectName(QStringLiteral("MainWindow"));
     auto* centre = new QWidget;
-    view_ = new DrawingView(drawing, centre);
+    view_ = new DrawingWidget(drawing, centre);
     tabs_->setDocumentMode(true);
     tabs_->setExpanding(false);
     tabs_->setTabsClosable(true);
@@ -104,7 +114,16 @@ void MainWindow::rememberGeometryIn(const QString& settingsFile) {
         return;
     }
     QSettings settings(settingsFile_, QSettings::IniFormat);
-    restoreGeometry(settings.value(QStringLiteral("MainWindow/geometry")).toByteArray());
+    if (!restoreGeometry(settings.value(QStringLiteral("MainWindow/geometry")).toByteArray())) {
+        // The first run: most of the screen, in its middle.
+        const QRect available = screen()->availableGeometry();
+        const QSize size(static_cast<int>(available.width() * kFirstRunShare),
+                         static_cast<int>(available.height() * kFirstRunShare));
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+        // The command line a few lines high, the drawing the rest.
+        resizeDocks({commandLineDock_}, {fontMetrics().lineSpacing() * kFirstRunCommandLines},
+                    Qt::Vertical);
+    }
     restoreState(settings.value(QStringLiteral("MainWindow/state")).toByteArray());
 }
 

@@ -16,7 +16,7 @@ class QTabBar;
 namespace gui {
 
 class CommandLine;
-class DrawingView;
+class DrawingWidget;
 
 // The menu bar holds File (New, Open, Save, Save As, Close, Exit), View (Zoom Extents, Zoom
 // Window, Pan) and Tools (Load Application); others add theirs after them (the automation
@@ -35,7 +35,7 @@ public:
     // The view shows drawing (the document layer's context), which must outlive the window.
     explicit MainWindow(ed::EditorContext& drawing, QWidget* parent = nullptr);
 
-    DrawingView& view() const { return *view_; }
+    DrawingWidget& view() const { return *view_; }
     CommandLine& commandLine() const { return *commandLine_; }
     QDockWidget& commandLineDock() const { return *commandLineDock_; }
     QTabBar& tabs() const { return *tabs_; }
@@ -48,7 +48,8 @@ public:
     void setCloseHandler(std::function<void()> handler) { closing_ = std::move(handler); }
 
     // Geometry and dock state kept in an INI file: read back now, written when the window
-    // closes. An empty name keeps nothing.
+    // closes; a file without them (the first run) places the window over most of the screen.
+    // An empty name keeps nothing.
     void rememberGeometryIn(const QString& settingsFile);
 
     void showCursorPosition(const AcGePoint3d& point);
@@ -62,7 +63,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut,
                      std::function<void()> MenuActions::*slot);
 
-    DrawingView* view_;
+    DrawingWidget* view_;
     CommandLine* commandLine_;
     QDockWidget* commandLineDock_;
     QTabBar* tabs_;

@@ -29,6 +29,47 @@ std::pair<double, double> rowsOf(const QPointF* points, std::size_t count) {
     return {top, bottom};
 }
 
+// The part of a polygon inside the rectangle (Sutherland and Hodgman: cut by each side in turn;
+// the rectangle is convex, so what lies inside keeps its even-odd parity).
+QPolygonF clipped(const QPolygonF& polygon, const QRectF& rect) {
+    QPolygonF in = polygon;
+    for (int side = 0; side < 4 && !in.isEmpty(); ++side) {
+        const auto inside = [&](const QPointF& p) {
+            switch (side) {
+            case 0:
+                return p.x() >= rect.left();
+            case 1:
+                return p.x() <= rect.right();
+            case 2:
+                return p.y() >= rect.top();
+            default:
+                return p.y() <= rect.bottom();
+            }
+        };
+        const auto cut = [&](const QPointF& a, const QPointF& b) {
+            const double t =
+                side < 2 ? ((side == 0 ? rect.left() : rect.right()) - a.x()) / (b.x() - a.x())
+                         : ((side == 2 ? rect.top() : rect.bottom()) - a.y()) / (b.y() - a.y());
+            return a + (b - a) * t;
+        };
+        QPolygonF out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF& a = in[i];
+            const QPointF& b = in[(i + 1) % in.size()];
+            if (inside(a)) {
+                out << a;
+                if (!inside(b)) {
+                    out << cut(a, b);
+                }
+            } else if (inside(b)) {
+                out << cut(a, b);
+            }
+        }
+        in = std::move(out);
+    }
+    return in;
+}
+
 void drawPolyline(QPainter& painter, const QPointF* points, std::size_t count) {
     if (count > 1) {
         painter.drawPolyline(points, static_cast<int>(count));
@@ -37,11 +78,16 @@ void drawPolyline(QPainter& painter, const QPointF* points, std::size_t count) {
 
 } // namespace
 
-PixelPath& PaintList::strokes(const QColor& color) {
-    if (!strokeOpen_ || strokes_.back().color != color) {
+QColor Ink::color(const QColor& color) const {
+    return onPaper && color == QColor(Qt::white) ? QColor(Qt::black) : color;
+}
+
+PixelPath& PaintList::strokes(const QColor& color, int lineWeight) {
+    const Pen pen{ink_.color(color), ink_.penWidth(lineWeight)};
+    if (!strokeOpen_ || strokes_.back().pen != pen) {
         close();
         Stroke stroke;
-        stroke.color = color;
+        stroke.pen = pen;
         stroke.firstRun = path_.starts().size();
         stroke.firstDot = path_.dots().size();
         items_.push_back({Kind::stroke, strokes_.size()});
@@ -73,21 +119,52 @@ void PaintList::close() {
 void PaintList::fill(const QColor& color, const QPolygonF& polygon) {
     close();
     items_.push_back({Kind::fill, fills_.size()});
-    fills_.push_back({color, polygon});
+    fills_.push_back({ink_.color(color), polygon});
+}
+
+void PaintList::area(const QColor& color, const std::vector<QPolygonF>& polygons) {
+    Area area;
+    area.color = color;
+    area.path.setFillRule(Qt::OddEvenFill);
+    for (const QPolygonF& polygon : polygons) {
+        const QPolygonF inside = clipped(polygon, clip());
+        if (inside.size() >= 3) {
+            area.path.addPolygon(inside);
+            area.path.closeSubpath();
+        }
+    }
+    if (area.path.isEmpty()) {
+        return;
+    }
+    area.bounds = area.path.boundingRect();
+    close();
+    items_.push_back({Kind::area, areas_.size()});
+    areas_.push_back(std::move(area));
 }
 
 void PaintList::text(const QColor& color, const QTransform& toScreen, const QFont& font,
                      const std::vector<PlacedLine>& lines) {
     close();
     items_.push_back({Kind::text, texts_.size()});
-    texts_.push_back({color, toScreen, font, lines});
+    texts_.push_back({ink_.color(color), toScreen, font, lines});
 }
 
-void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock) const {
-    std::optional<QColor> pen;
+void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
+                     const QPen* strokePen) const {
+    std::optional<Pen> pen;
     for (const Item& item : items_) {
         if (item.kind == Kind::stroke) {
-            playStroke(painter, strokes_[item.index], rows, pen);
+            playStroke(painter, strokes_[item.index], rows, pen, strokePen);
+        } else if (item.kind == Kind::area) {
+            // A highlight's pass dashes the outlines only; the fill is in the image already.
+            const Area& area = areas_[item.index];
+            if (strokePen == nullptr && area.bounds.adjusted(0, -1, 0, 1).intersects(rows)) {
+                painter.setPen(Qt::NoPen);
+                pen.reset();
+                painter.setBrush(area.color);
+                painter.drawPath(area.path);
+                painter.setBrush(Qt::NoBrush);
+            }
         } else if (item.kind == Kind::fill) {
             const Fill& fill = fills_[item.index];
             if (fill.polygon.boundingRect().adjusted(0, -1, 0, 1).intersects(rows)) {
@@ -135,19 +212,31 @@ void PaintList::playRun(QPainter& painter, const QPointF* points, std::size_t co
 }
 
 void PaintList::playStroke(QPainter& painter, const Stroke& stroke, const QRectF& rows,
-                           std::optional<QColor>& pen) const {
-    if (!meetRows(stroke.top, stroke.bottom, rows)) {
+                           std::optional<Pen>& pen, const QPen* strokePen) const {
+    // The rows that the pen reaches beyond the points.
+    const double reach = stroke.pen.width / 2.0;
+    const QRectF reached = rows.adjusted(0, -reach, 0, reach);
+    if (!meetRows(stroke.top, stroke.bottom, reached)) {
         return;
     }
-    if (pen != stroke.color) {
-        painter.setPen(QPen(stroke.color, 0));
-        pen = stroke.color;
+    if (strokePen != nullptr) {
+        // A highlight's dashes as wide as the stroke they lie on.
+        QPen dashes = *strokePen;
+        dashes.setWidthF(stroke.pen.width);
+        painter.setPen(dashes);
+        pen.reset();
+    } else if (pen != stroke.pen) {
+        // Lines of a weight end and bend round, as plotted lines do.
+        painter.setPen(stroke.pen.width > 0.0 ? QPen(stroke.pen.color, stroke.pen.width,
+                                                     Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                                              : QPen(stroke.pen.color, 0));
+        pen = stroke.pen;
     }
     const std::vector<QPointF>& points = path_.points();
     const std::vector<std::size_t>& starts = path_.starts();
     for (std::size_t run = stroke.firstRun; run < stroke.endRun; ++run) {
         const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : points.size();
-        playRun(painter, points.data() + starts[run], end - starts[run], rows);
+        playRun(painter, points.data() + starts[run], end - starts[run], reached);
     }
     if (stroke.endDot > stroke.firstDot) {
         painter.drawPoints(path_.dots().data() + stroke.firstDot,

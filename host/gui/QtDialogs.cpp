@@ -58,6 +58,9 @@ QtDialogs::askFileName(const platform::dialogs::FileDialogRequest& request) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(request.filter));
+    if (!request.initialFolder.empty()) {
+        dialog.setDirectory(qs(request.initialFolder));
+    }
     if (!request.initialName.empty()) {
         dialog.selectFile(qs(request.initialName));
     }

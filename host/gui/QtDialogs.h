@@ -12,8 +12,8 @@ namespace gui {
 
 // For the interactive GUI: showMessage is a QMessageBox with an OK button (its icon from the
 // request), askFileName a QFileDialog (open or save, the request's filter as name filters, its
-// initial name, its default extension added to a typed name without one, a question before a
-// save replaces a file when asked for; Qt's dialog has no read-only box to hide). Both are
+// initial folder and name, its default extension added to a typed name without one, a question
+// before a save replaces a file when asked for; Qt's dialog has no read-only box to hide). Both are
 // modal over parent, which it borrows.
 class QtDialogs : public platform::dialogs::UserDialogs {
 public:

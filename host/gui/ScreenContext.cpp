@@ -1,7 +1,7 @@
 // The editor's notices passed on to the drawing view.
 #include "host/gui/ScreenContext.h"
 
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 namespace gui {
 

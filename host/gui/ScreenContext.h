@@ -6,7 +6,7 @@
 
 namespace gui {
 
-class DrawingView;
+class DrawingWidget;
 
 // Forwards everything to the document layer's context, and:
 // - view(): whoever asks for the view state may change it (acedGrDraw adds a vector, a zoom
@@ -18,7 +18,7 @@ class DrawingView;
 // The drawing view reads the document layer's context itself, never this one. Borrows both.
 class ScreenContext : public ed::EditorContext {
 public:
-    ScreenContext(ed::EditorContext& documents, DrawingView& view)
+    ScreenContext(ed::EditorContext& documents, DrawingWidget& view)
         : documents_(documents), view_(view) {}
 
     AcDbDatabase* database() override { return documents_.database(); }
@@ -29,7 +29,7 @@ public:
 
 private:
     ed::EditorContext& documents_;
-    DrawingView& view_;
+    DrawingWidget& view_;
 };
 
 } // namespace gui

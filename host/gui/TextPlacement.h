@@ -1,15 +1,14 @@
-// Where texts stand on the screen: the map from a text's font pixels to screen pixels.
+// Where texts stand on the screen: a text's layout (db::TextLayout) as lines in Qt's font
+// pixels and the map of that space to the screen.
 #pragma once
 
-#include "host/gui/DrawingLooks.h"
+#include "host/core/db/TextLayout.h"
 #include "host/gui/ScreenTransform.h"
 
+#include <QPointF>
 #include <QString>
 #include <QTransform>
 #include <vector>
-
-class AcDbText;
-class AcDbMText;
 
 namespace gui {
 
@@ -26,24 +25,7 @@ struct PlacedText {
     double screenHeight = 0.0;
 };
 
-// A single-line text: its height (the text's, else the style's fixed height), width factor and
-// oblique angle, its rotation in the plane of its normal, and its alignment:
-// - left on the baseline: from its position;
-// - aligned and fit: along the baseline from its position to its alignment point; aligned
-//   scales the height with the width, fit stretches the width only;
-// - the others: at its alignment point, by the advance width (left, centre, right; middle is
-//   centred) and the capitals' height (baseline, bottom = the descent below it, middle, top);
-// - backward and upside-down mirror it about that point.
-// Aligned or fit with coincident points is drawn left on the baseline. An empty text gives no
-// lines.
-PlacedText placeText(const AcDbText& text, const TextStyleLook& style,
-                     const ScreenTransform& screen);
-
-// An MTEXT: its lines (formatting removed, wrapped at its width when it has one: at a blank,
-// or between any two characters of a line without blanks), one height times 5/3 times the
-// line spacing factor apart, placed by the attachment point at its location, the first line's
-// capitals at the top, along its direction in the plane of its normal.
-PlacedText placeMText(const AcDbMText& text, const TextStyleLook& style,
-                      const ScreenTransform& screen);
+// The layout's lines (font units, y up) as Qt's (y down), mapped to the screen.
+PlacedText placeOnScreen(const db::TextLayout& layout, const ScreenTransform& screen);
 
 } // namespace gui

@@ -21,7 +21,9 @@ enum class FileDialogKind { Open, Save };
 
 // A file dialog as the system describes it. `filter` is in the "Text(*.txt)|*.txt||" form
 // (see FileFilter.h); `defaultExtension` ("txt", ".txt" or "*.txt") is appended to a typed
-// name without an extension; `overwritePrompt` asks before a save replaces an existing file.
+// name without an extension; `overwritePrompt` asks before a save replaces an existing file;
+// `initialFolder`, when given, is the folder the dialog shows first (an initial name with a
+// folder of its own wins).
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::u16string filter;
@@ -29,6 +31,7 @@ struct FileDialogRequest {
     std::u16string defaultExtension;
     bool hideReadOnly = false;
     bool overwritePrompt = false;
+    std::u16string initialFolder;
 };
 
 // One implementation of the modal questions. Both calls block until answered and run on the

@@ -2,7 +2,9 @@
 #include "platform/registry/HiveStore.h"
 
 #include "platform/codepage/Unicode.h"
-#include "platform/registry/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
+#include "platform/files/RegularFile.h"
 #include "platform/registry/HiveText.h"
 
 #include <fcntl.h>
@@ -160,21 +162,20 @@ Status HiveStore::load() {
     if (exists && cache_ && settled_ && sameFile(status, cached_)) {
         return Status::Success;
     }
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    files::OpenedFile opened = files::openRegularFile(file_);
+    if (opened.errorNumber == ENOENT) {
         cache_ = std::make_unique<KeyNode>(std::u16string(hiveName(hive_)));
         cachedText_.clear();
         cached_ = {};
         settled_ = false;
         return Status::Success;
     }
-    if (fd < 0) {
-        return failed(Status::CantRead, "cannot open \"" + file_ + "\": " + std::strerror(errno));
+    if (!opened.ok()) {
+        return failed(Status::CantRead, "cannot open \"" + file_ + "\": " + opened.error);
     }
     // Identity and content come from the same open file, which a rename cannot swap underneath.
     std::string text;
-    const bool readable = readWhole(fd, status, text);
-    ::close(fd);
+    const bool readable = readWhole(opened.fd.get(), status, text);
     if (!readable) {
         return failed(Status::CantRead, "cannot read \"" + file_ + "\": " + std::strerror(errno));
     }
@@ -199,7 +200,8 @@ Status HiveStore::save() {
     struct stat written {};
     std::string error;
     std::string text = formatHiveText(*cache_, hive_);
-    if (!replaceFileAtomically(file_, text, written, error)) {
+    // A hive is private to its user, as the registry's own files are.
+    if (!files::replaceFile(file_, text, 0600, error, &written)) {
         // The file may or may not hold the edit now; the next operation reads it again.
         cache_.reset();
         return failed(Status::CantWrite, error);
@@ -219,7 +221,7 @@ Status HiveStore::acquireFileLock() {
     if (folder_.empty()) {
         return failed(Status::CantWrite, "no registry folder: set KZP_REGISTRY_DIR or HOME");
     }
-    if (!makeFolders(folder_, error)) {
+    if (!files::makeFolders(folder_, error)) {
         return failed(Status::CantWrite, error);
     }
     const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -1,13 +1,15 @@
 // The DOM on QtXml: handles over QDomNode, checks the DOM standard asks for and QtXml leaves
-// out (names, characters, the tree's shape), files read whole and saved through QSaveFile.
+// out (names, characters, the tree's shape), files read whole and saved through the platform's
+// atomic writer.
 #include "platform/xml/XmlDom.h"
 
+#include "platform/codepage/Unicode.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
 #include "platform/xml/XmlName.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 namespace platform::xml {
@@ -192,14 +194,11 @@ XmlStatus XmlDocument::load(std::u16string_view path, ParseError* error) {
     if (document.isNull()) {
         return XmlStatus::nullNode;
     }
-    QFile file(qt(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const files::FileContent content = files::readRegularFile(utf16ToUtf8(path).text);
+    if (!content.bytes) {
         return XmlStatus::cannotOpen;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return XmlStatus::cannotOpen;
-    }
+    const QByteArray bytes = QByteArray::fromStdString(*content.bytes);
     QDomDocument loaded;
     QString reason;
     int line = 0;
@@ -228,8 +227,11 @@ XmlStatus XmlDocument::save(std::u16string_view path) const {
         return XmlStatus::nullNode;
     }
     const QByteArray bytes = serialize(document);
-    QSaveFile file(qt(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    std::string error;
+    if (!files::replaceFile(
+            utf16ToUtf8(path).text,
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0644,
+            error)) {
         return XmlStatus::cannotWrite;
     }
     return XmlStatus::ok;

@@ -98,7 +98,8 @@ public:
 };
 
 // A whole document. Files are read and written as XML text; a save never leaves a half-written
-// file: it writes a temporary file beside the target and renames it over the target.
+// file: it goes through platform::files::AtomicFile (a temporary file beside the target, renamed
+// over it; links followed, special, hard-linked and read-only targets refused).
 class XmlDocument : public XmlNode {
 public:
     // A null handle; XmlDocument::create() makes a document.
@@ -107,7 +108,8 @@ public:
     static XmlDocument create();
 
     // Replaces the content by the file's (UTF-8, or the encoding its declaration or byte-order
-    // mark names). cannotOpen when the file cannot be read, notWellFormed when it is not a
+    // mark names). cannotOpen when the file cannot be read or is no regular file (a FIFO is
+    // refused without waiting for a writer), notWellFormed when it is not a
     // well-formed document (error, when given, says where); the content is then unchanged.
     // Nodes of the old content stay valid but no longer belong to the document's tree.
     // Entities are not fetched from outside the file.

@@ -3,17 +3,11 @@
 
 #include "platform/codepage/Unicode.h"
 #include "platform/dialogs/UserDialogs.h"
-#include "platform/registry/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
 #include "plugin/frame/DocData.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -35,62 +29,9 @@ void showMessage(std::u16string_view text) {
     platform::dialogs::messageBox(text, kMessageCaption);
 }
 
-// The temporary file of an atomic replacement is private (0600); a saved data file keeps the
-// permissions of the file it replaces, or is readable by others as a new file normally is.
-void keepPermissions(const std::string& path, const std::optional<mode_t>& previous) {
-    ::chmod(path.c_str(), previous.value_or(0644));
-}
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-    struct stat existing {};
-    std::optional<mode_t> previous;
-    if (::stat(path.c_str(), &existing) == 0) {
-        previous = existing.st_mode & 07777;
-    }
-    struct stat written {};
-    std::string error;
-    if (!platform::registry::replaceFileAtomically(path, bytes, written, error)) {
-        return false;
-    }
-    keepPermissions(path, previous);
-    return true;
-}
-
-// The whole content of a regular file, or nothing when it cannot be opened or read.
+// The file's whole content, or nothing when it is no regular file or cannot be read.
 std::optional<std::string> readFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        // A file too large to hold in memory is as unreadable as one that fails to read.
-        try {
-            std::string content;
-            char buffer[65536];
-            for (;;) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    content.append(buffer, static_cast<std::size_t>(got));
-                    continue;
-                }
-                if (got < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (got == 0) {
-                    bytes = std::move(content);
-                }
-                break;
-            }
-        } catch (const std::bad_alloc&) {
-            bytes.reset();
-        } catch (const std::length_error&) {
-            bytes.reset();
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return platform::files::readRegularFile(path).bytes;
 }
 
 } // namespace
@@ -114,8 +55,11 @@ void ExportSectionData() {
     data.YScale = doc.YScale;
     data.strPmName = doc.strPmName;
     data.vecData = doc.vecData;
-    if (!writeFile(platform::utf16ToUtf8(*chosen).text, WriteSectionData(data))) {
-        showMessage(kSaveFailedMessage);
+    std::string error;
+    if (!platform::files::replaceFile(platform::utf16ToUtf8(*chosen).text, WriteSectionData(data),
+                                      0644, error)) {
+        // The cause ("No space left on device", a read-only file) under the system's message.
+        showMessage(std::u16string(kSaveFailedMessage) + u"\n" + platform::utf8ToUtf16(error).text);
         return;
     }
     for (CDataStruct& point : doc.vecData) {

@@ -2,7 +2,7 @@
 // and read in the file's format, as bytes of the ANSI code page (936) with CR LF line ends.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <cstddef>
 #include <optional>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/api/ap.h"
-#include "plugin/section/DataStruct.h"
-#include "plugin/section/PntList.h"
+#include "plugin/records/DataStruct.h"
+#include "plugin/records/PntList.h"
 
 #include <string>
 #include <vector>

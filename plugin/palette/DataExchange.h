@@ -2,6 +2,8 @@
 // the numbers checked, in the order the dialog lists them.
 #pragma once
 
+#include "plugin/palette/DialogResource.h"
+
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -28,6 +30,15 @@ private:
     bool failed_ = false;
 };
 
+// A control bound to its member: looked up by its id on the first pass that finds it, as the
+// platform subclasses a control once; the member stays null while the dialog has no such control
+// of that kind.
+template <class Control>
+void DDX_Control(CDataExchange& dx, int id, Control*& control) {
+    if (control == nullptr) {
+        control = GetDlgItem<Control>(dx.dialog(), id);
+    }
+}
 // An edit box as a number: written as printf's "%.15g" writes it; read as the whole text, blanks
 // around it allowed, in the C locale's notation (a point for decimals), finite values only.
 void DDX_Text(CDataExchange& dx, int id, double& value);

@@ -43,6 +43,18 @@ std::optional<FrameRange> AutomaticFrameRange(double maxHigh, double minHigh, do
     return range;
 }
 
+void LoadDrawingRanges(CDocData& data) {
+    ComputeElevationRange(data);
+    if (data.bFrameRange == 1) {
+        return;
+    }
+    if (const std::optional<FrameRange> range = AutomaticFrameRange(
+            data.dMaxHigh, data.dMinHigh, data.txtY, FrameRangeVariant::kOnLoad)) {
+        data.dFrameTop = range->top;
+        data.dFrameBottom = range->bottom;
+    }
+}
+
 double CheckScale(double value, double fallback) {
     return value > 0.0 && value <= 1000000.0 ? value : fallback;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plugin/frame/DocData.h"
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +32,13 @@ struct FrameRange {
 // is not greater than 0 or a value is not finite (a stored setting the tab never accepted).
 std::optional<FrameRange> AutomaticFrameRange(double maxHigh, double minHigh, double tickInterval,
                                               FrameRangeVariant variant);
+
+// What the drawing tab's LoadFromDocument leaves in the document: the elevation range from its
+// points (ComputeElevationRange), then, unless the user sets the frame's range (bFrameRange 1),
+// the automatic frame range of variant A in dFrameTop and dFrameBottom (kept as they were when
+// the tick interval allows none). Benchmarks and tests that stand in for the tab call it after
+// setting the values the user would have typed.
+void LoadDrawingRanges(CDocData& data);
 
 // Rule S for a typed scale: accepted when greater than 0 and at most 1 000 000, otherwise
 // fallback (the scale's default). NaN is not accepted.

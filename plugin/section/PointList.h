@@ -2,7 +2,7 @@
 // ordered insertion of one record.
 #pragma once
 
-#include "plugin/section/DataStruct.h"
+#include "plugin/records/DataStruct.h"
 
 #include <string>
 #include <vector>

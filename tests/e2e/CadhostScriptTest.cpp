@@ -9,6 +9,7 @@
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,19 +155,12 @@ TEST_F(CadhostTest, WritesTheViewAndTheExtentsAsPictures) {
     const fs::path view = folder_ / "view.png";
     const fs::path extents = folder_ / "with blanks" / "extents.png";
     fs::create_directories(extents.parent_path());
-    const Outcome run =
-        cadhost("ZOOM E\nPNGOUT\n" + view.string() + "\nPNGOUT\n\"" + extents.string() +
-                    "\" 400 300 E\nPNGOUT\n" + view.string() + " 0 300\nPNGOUT\n\"" +
-                    (folder_ / "missing" / "x.png").string() + "\"\n",
-                {kVolcano.string()});
+    const Outcome run = cadhost("ZOOM E\nPNGOUT\n" + view.string() + "\nPNGOUT\n\"" +
+                                    extents.string() + "\" 400 300 E\n",
+                                {kVolcano.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& expected :
-         {"PNGOUT: wrote \"" + extents.string() + "\", 400 x 300 pixels.",
-          std::string("PNGOUT: the width and height are whole numbers of pixels from 1 to 16384."),
-          std::string("x.png\" cannot be written")}) {
-        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n"
-                                                                << run.output;
-    }
+    const std::string expected = "PNGOUT: wrote \"" + extents.string() + "\", 400 x 300 pixels.";
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n" << run.output;
     EXPECT_EQ(pngSize(extents), std::pair(400, 300));
     // Without a size, the picture is as large as the view, which a headless host sizes itself.
     const std::optional<std::pair<int, int>> viewSize = pngSize(view);
@@ -228,18 +222,92 @@ TEST_F(CadhostTest, AFailedScriptExitsWithFailureAndSaysWhy) {
         const char* name;
         std::string script;
         std::string message;
+        std::vector<std::string> drawings;
     } const cases[] = {
-        {"unknown command", "NEW\nnosuchcommand\n", "Unknown command \"nosuchcommand\"."},
-        {"prompt left unanswered", "APPLOAD " + kTestModule.string() + "\nNEW\nkzppick\n",
-         "The script ended while 1 prompt(s) waited for an answer"},
-        {"a module refused", "APPLOAD " + kTestModule17.string() + "\n",
-         "built for API release 17, this host is release 18"},
+        {"unknown command", "NEW\nnosuchcommand\n", "Unknown command \"nosuchcommand\".", {}},
+        {"prompt left unanswered",
+         "APPLOAD " + kTestModule.string() + "\nNEW\nkzppick\n",
+         "The script ended while 1 prompt(s) waited for an answer",
+         {}},
+        {"a module refused",
+         "APPLOAD " + kTestModule17.string() + "\n",
+         "built for API release 17, this host is release 18",
+         {}},
+        {"a picture of an empty drawing",
+         "NEW\nPNGOUT\nempty.png 100 100 E\n",
+         "PNGOUT: the drawing has nothing to show.",
+         {}},
+        {"a picture of no size",
+         "PNGOUT\nview.png 0 300\n",
+         "PNGOUT: the width and height are whole numbers of pixels from 1 to 16384.",
+         {kVolcano.string()}},
+        {"a picture that cannot be written",
+         "PNGOUT\n\"" + (folder_ / "missing" / "x.png").string() + "\"\n",
+         "x.png\" cannot be written",
+         {kVolcano.string()}},
     };
     for (const Case& c : cases) {
-        const Outcome run = cadhost(c.script, {});
+        const Outcome run = cadhost(c.script, c.drawings);
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
     }
+}
+
+// A command that fails for want of a drawing still takes its answer lines: they are answers,
+// and must never run as commands of their own.
+TEST_F(CadhostTest, TheAnswersOfACommandAfterAFailedOpenAreNotRunAsCommands) {
+    const Outcome run = cadhost("OPEN " + (folder_ / "missing.dxf").string() +
+                                    "\nPNGOUT\nview.png\nSAVEAS\nsaved.dxf\nZOOM\nE\n",
+                                {});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("PNGOUT: no drawing is open."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("SAVEAS: no drawing is open."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Unknown command"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Command: view.png"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Command: saved.dxf"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(folder_ / "view.png"));
+    EXPECT_FALSE(fs::exists(folder_ / "saved.dxf"));
+}
+
+// FIFOs are refused at once wherever a file is read (the run is stopped after 60 s if one is
+// waited on), and a save over a FIFO or a read-only file says why it is refused.
+TEST_F(CadhostTest, SpecialAndReadOnlyFilesAreRefusedWithTheReason) {
+    const fs::path fifo = folder_ / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path readOnly = folder_ / "read-only.dxf";
+    std::ofstream(readOnly) << "old\n";
+    fs::permissions(readOnly, fs::perms::owner_read);
+    const auto run = [&](const std::string& script, const std::vector<std::string>& drawings) {
+        std::ofstream(folder_ / "script.scr") << script;
+        std::vector<std::string> arguments = {"timeout", "60", kCadhost.string(), "--script",
+                                              (folder_ / "script.scr").string()};
+        arguments.insert(arguments.end(), drawings.begin(), drawings.end());
+        return runProgram(arguments, folder_ / "output.txt");
+    };
+    const std::string notRegular = "it is a FIFO, not a regular file";
+
+    const Outcome opened = run("OPEN " + fifo.string() + "\n", {fifo.string()});
+    EXPECT_EQ(opened.exitCode, 1) << opened.output;
+    EXPECT_EQ(opened.output.find("Command: "), opened.output.rfind("Command: "))
+        << "one command ran\n"
+        << opened.output;
+    EXPECT_NE(opened.output.find("cannot open the file: " + notRegular), std::string::npos)
+        << opened.output;
+
+    const Outcome script = runProgram(
+        {"timeout", "60", kCadhost.string(), "--script", fifo.string()}, folder_ / "output.txt");
+    EXPECT_EQ(script.exitCode, 2) << script.output;
+    EXPECT_NE(script.output.find("cannot be read: " + notRegular), std::string::npos)
+        << script.output;
+
+    const Outcome saved = run("SAVEAS " + fifo.string() + "\nSAVEAS " + readOnly.string() + "\n",
+                              {kVolcano.string()});
+    EXPECT_EQ(saved.exitCode, 1) << saved.output;
+    for (const std::string& reason : {notRegular, std::string("the file is read-only")}) {
+        EXPECT_NE(saved.output.find(reason), std::string::npos) << reason << saved.output;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(readAll(readOnly), "old\n");
 }
 
 TEST_F(CadhostTest, WithoutAScriptOrADisplayItSaysThatItNeedsADisplay) {
@@ -253,6 +321,75 @@ TEST_F(CadhostTest, WithoutAScriptOrADisplayItSaysThatItNeedsADisplay) {
     EXPECT_NE(run.output.find("there is no display"), std::string::npos) << run.output;
     const Outcome missing = cadhost("NEW\n", {(folder_ / "missing.dxf").string()});
     EXPECT_EQ(missing.exitCode, 1) << "a drawing that cannot be opened fails the run";
+}
+
+// --help and --version answer before anything starts: with no display and with one.
+TEST_F(CadhostTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
+    for (const char* platform : {static_cast<const char*>(nullptr), "offscreen"}) {
+        const std::string where = platform == nullptr ? "without a display" : platform;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            ::unsetenv(variable);
+        }
+        if (platform != nullptr) {
+            ::setenv("QT_QPA_PLATFORM", platform, 1);
+        }
+        for (const char* option : {"--help", "-h"}) {
+            const Outcome help = runProgram({kCadhost.string(), "map.dxf", option},
+                                            folder_ / "help.txt", folder_ / "help.err");
+            EXPECT_EQ(help.exitCode, 0) << where << " " << option << "\n" << help.errors;
+            EXPECT_TRUE(help.output.starts_with("usage: cadhost ")) << where << "\n" << help.output;
+            EXPECT_NE(help.output.find("  R17.1  ACAD-6001:804  AutoCAD 2008"), std::string::npos)
+                << where << "\n"
+                << help.output;
+            EXPECT_EQ(help.errors, "") << where;
+        }
+        const Outcome version = runProgram({kCadhost.string(), "--version"},
+                                           folder_ / "version.txt", folder_ / "version.err");
+        EXPECT_EQ(version.exitCode, 0) << where;
+        EXPECT_TRUE(version.output.starts_with("cadhost 3.")) << where << "\n" << version.output;
+        EXPECT_NE(version.output.find("R17.0"), std::string::npos) << version.output;
+        EXPECT_EQ(version.errors, "") << where;
+    }
+}
+
+TEST_F(CadhostTest, AnUnknownReleaseOrProductIsRefusedWithTheKnownOnes) {
+    const struct {
+        std::vector<std::string> options;
+        const char* reason;
+    } cases[] = {
+        {{"--release", "R19.0"}, "cadhost: unknown release \"R19.0\""},
+        {{"--product", "ACAD-0000:409"}, "cadhost: unknown product \"ACAD-0000:409\""},
+        {{"--release", "R18.2", "--product", "ACAD-5001:804"},
+         "the product \"ACAD-5001:804\" is not of release \"R18.2\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {kCadhost.string(), "--script",
+                                              (folder_ / "script.scr").string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        std::ofstream(folder_ / "script.scr") << "NEW\n";
+        const Outcome run = runProgram(arguments, folder_ / "out.txt", folder_ / "err.txt");
+        EXPECT_EQ(run.exitCode, 2) << c.reason;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        for (const char* known :
+             {"  R17.0  ACAD-5001:804  AutoCAD 2007\n", "  R18.2  ACAD-A001:804  AutoCAD 2012\n"}) {
+            EXPECT_NE(run.errors.find(known), std::string::npos) << run.errors;
+        }
+        EXPECT_EQ(run.output, "") << "the script ran";
+    }
+}
+
+TEST_F(CadhostTest, AHeadlessRunWritesNothingOfTheToolkitsOnStandardError) {
+    // Without a runtime folder Qt has one more thing to say.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("QT_QPA_PLATFORM");
+    std::ofstream(folder_ / "script.scr") << "ZOOM E\nPNGOUT\n"
+                                          << (folder_ / "view.png").string() << " 200 100\n";
+    const Outcome run = runProgram(
+        {kCadhost.string(), "--script", (folder_ / "script.scr").string(), kVolcano.string()},
+        folder_ / "out.txt", folder_ / "err.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("PNGOUT: wrote"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "");
 }
 
 } // namespace

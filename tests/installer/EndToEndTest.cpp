@@ -1,8 +1,7 @@
 // The installer as a program and on the road to the host: without the right to change the
 // machine-wide hive, or when that hive does not read, it refuses before writing anything; with
-// it, a registration for AutoCAD 2012 makes cadhost (release R18.2) load the registered module
-// at start-up, until it is uninstalled.
-// The module is the host's test module under the plug-in's file name.
+// it, a registration for AutoCAD 2012 makes cadhost (release R18.2) load the plug-in at
+// start-up, so that its command runs, until it is uninstalled.
 #include "VandelFixture.h"
 #include "tests/support/Process.h"
 
@@ -21,7 +20,7 @@ using testsupport::runProgram;
 
 const fs::path kVandel = VANDEL;
 const fs::path kCadhost = CADHOST;
-const fs::path kTestModule = TESTMODULE;
+const fs::path kPlugin = PLUGIN;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -74,21 +73,21 @@ TEST_F(EndToEndTest, AMachineHiveThatDoesNotReadRefusesAtStart) {
     EXPECT_EQ(testsupport::readAll(hive), "not a registry file\n");
 }
 
-TEST_F(EndToEndTest, TheHostLoadsTheRegisteredModuleAtStartUpUntilItIsUninstalled) {
+TEST_F(EndToEndTest, TheHostLoadsThePluginAtStartUpUntilItIsUninstalled) {
     // The host made its applications key when it ran: AutoCAD 2012 counts as installed.
     const Outcome first = cadhost("NEW\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
 
     const fs::path shipped = folder_ / "kzp";
     fs::create_directories(shipped);
-    fs::copy_file(kTestModule, shipped / "vexa1030.arx");
+    fs::copy_file(kPlugin, shipped / "vexa1030.arx");
     fs::permissions(shipped / "vexa1030.arx", fs::perms(0755));
     const auto dialog = makeDialog(utf16((shipped / "vandel").string()));
     ASSERT_EQ(items(*dialog), std::vector<std::u16string>{u" AutoCAD2012简体中文版"});
     dialog->OnInstall();
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"Exclamation: 安装成功"});
 
-    const Outcome loaded = cadhost("kzphello\n");
+    const Outcome loaded = cadhost("vexa\n");
     EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE(
         contains(loaded.output, "Module \"" + (shipped / "vexa1030.arx").string() + "\" loaded."))
@@ -97,10 +96,10 @@ TEST_F(EndToEndTest, TheHostLoadsTheRegisteredModuleAtStartUpUntilItIsUninstalle
 
     dialog->OnUninstall();
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"Exclamation: 卸载成功"});
-    const Outcome gone = cadhost("kzphello\n");
+    const Outcome gone = cadhost("vexa\n");
     EXPECT_NE(gone.exitCode, 0) << gone.output;
     EXPECT_FALSE(contains(gone.output, "vexa1030.arx")) << gone.output;
-    EXPECT_TRUE(contains(gone.output, "Unknown command \"kzphello\".")) << gone.output;
+    EXPECT_TRUE(contains(gone.output, "Unknown command \"vexa\".")) << gone.output;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "host/core/db/HostApplicationServices.h"
 #include "host/core/rx/RxDictionary.h"
 
+#include <utility>
+
 namespace ap {
 namespace {
 
@@ -37,6 +39,7 @@ Application::Application(HostIdentity identity)
     acrxSysRegistry()->atPut(rx::kRegisteredCommandsKey, &commands_);
     acrxSysRegistry()->atPut(rx::kDynamicLinkerKey, &linker_);
     documents_.addReactor(&documentMessages_);
+    documents_.addReactor(&operationEnds_);
     linker_.setOpenDocuments([this] {
         std::vector<void*> open;
         for (AcApDocument* doc : documents_.documents()) {
@@ -48,6 +51,7 @@ Application::Application(HostIdentity identity)
 
 Application::~Application() {
     linker_.unloadAll();
+    documents_.removeReactor(&operationEnds_);
     documents_.removeReactor(&documentMessages_);
     while (documents_.documentCount() > 0) {
         AcApDocument* doc = documents_.documents().back();
@@ -81,6 +85,7 @@ CommandResult Application::runCommand(std::u16string_view typed) {
     struct Running {
         AcEdCommandStack& commands;
         AcApDocManager& documents;
+        ed::Editor& editor;
         AcApDocument* locked;
         bool marked;
         ~Running() {
@@ -90,10 +95,25 @@ CommandResult Application::runCommand(std::u16string_view typed) {
             if (locked != nullptr) {
                 documents.unlockDocument(locked);
             }
+            if (commands.activeDepth() == 0) {
+                editor.unhighlightAll();
+            }
         }
-    } running{commands_, documents_, locks ? doc : nullptr, commands_.beginCommand(command)};
-    command->functionAddr()();
-    return CommandResult::Done;
+    } running{commands_, documents_, editor_, locks ? doc : nullptr,
+              commands_.beginCommand(command)};
+    // A transparent command inside another reports its own outcome; the outer one's stays.
+    const bool outerFailed = std::exchange(commandFailed_, false);
+    command->run();
+    const bool failed = std::exchange(commandFailed_, outerFailed);
+    return failed ? CommandResult::Failed : CommandResult::Done;
+}
+
+void Application::OperationEnds::documentLockModeChanged(AcApDocument* doc, AcAp::DocLockMode,
+                                                         AcAp::DocLockMode, AcAp::DocLockMode,
+                                                         const ACHAR*) {
+    if (doc->lockDepth() == 0 && commands_.activeDepth() == 0) {
+        editor_.unhighlightAll();
+    }
 }
 
 StartupReport Application::loadStartupModules() {

@@ -18,6 +18,7 @@ namespace ap {
 
 enum class CommandResult {
     Done,           // the command ran and returned
+    Failed,         // the command ran and said it could not do its work (failCommand)
     Unknown,        // no command of that name
     NotTransparent, // another command is running and this one is not transparent
     LockRefused,    // the document lock the command needs was refused
@@ -49,8 +50,13 @@ public:
     // flags ask for: kAutoWrite by default (so the command may write), kRead with
     // ACRX_CMD_DOCREADLOCK, kXWrite with ACRX_CMD_DOCEXCLUSIVELOCK, none with
     // ACRX_CMD_SESSION or ACRX_CMD_NOINTERNALLOCK (or when no document is open). The lock is
-    // undone when the command returns.
+    // undone when the command returns. What the command highlighted (its selections and picks)
+    // is shown until the outermost command returns; what an operation outside any command
+    // highlighted (a palette's pick), until it releases its last lock of the document.
     CommandResult runCommand(std::u16string_view typed);
+    // Called by a running command that could not do its work (after saying why on the command
+    // line): runCommand then answers Failed, and a script counts the line as failed.
+    void failCommand() { commandFailed_ = true; }
 
     // The modules registered for this release (StartupLoader.h).
     StartupReport loadStartupModules();
@@ -71,6 +77,19 @@ private:
         AcRxDynamicLinker& linker_;
     };
 
+    // Takes the highlights away when an operation outside any command ends.
+    class OperationEnds : public AcApDocManagerReactor {
+    public:
+        OperationEnds(ed::Editor& editor, AcEdCommandStack& commands)
+            : editor_(editor), commands_(commands) {}
+        void documentLockModeChanged(AcApDocument* doc, AcAp::DocLockMode, AcAp::DocLockMode,
+                                     AcAp::DocLockMode, const ACHAR*) override;
+
+    private:
+        ed::Editor& editor_;
+        AcEdCommandStack& commands_;
+    };
+
     HostIdentity identity_;
     ed::Editor editor_;
     ed::EditorInstallation installation_{editor_};
@@ -79,6 +98,8 @@ private:
     DocumentContext context_{documents_};
     AcRxDynamicLinker linker_;
     DocumentMessages documentMessages_;
+    OperationEnds operationEnds_{editor_, commands_};
+    bool commandFailed_ = false;
 };
 
 } // namespace ap

@@ -26,7 +26,11 @@ std::u16string_view text(const ACHAR* s) {
     return s != nullptr ? std::u16string_view(s) : std::u16string_view();
 }
 
+// A host command has no function, so it lies in no module.
 bool addressIn(AcRxFunctionPtr function, const void* begin, const void* end) {
+    if (function == nullptr) {
+        return false;
+    }
     const auto address = reinterpret_cast<std::uintptr_t>(function);
     return address >= reinterpret_cast<std::uintptr_t>(begin) &&
            address < reinterpret_cast<std::uintptr_t>(end);
@@ -42,10 +46,18 @@ bool sameCommandName(std::u16string_view a, std::u16string_view b) {
 
 AcEdCommand::AcEdCommand(std::u16string group, std::u16string globalName, std::u16string localName,
                          Adesk::Int32 flags, AcRxFunctionPtr function, AcEdUIContext* uiContext,
-                         void* resourceHandle)
+                         void* resourceHandle, std::function<void()> body)
     : group_(std::move(group)), globalName_(std::move(globalName)),
       localName_(std::move(localName)), flags_(flags), function_(function), uiContext_(uiContext),
-      resourceHandle_(resourceHandle) {}
+      resourceHandle_(resourceHandle), body_(std::move(body)) {}
+
+void AcEdCommand::run() const {
+    if (body_) {
+        body_();
+    } else if (function_ != nullptr) {
+        function_();
+    }
+}
 
 AcEdCommandStack::Group* AcEdCommandStack::findGroup(std::u16string_view name) {
     const auto it = std::find_if(groups_.begin(), groups_.end(), [name](const Group& g) {
@@ -59,9 +71,32 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
                                                AcRxFunctionPtr function, AcEdUIContext* uiContext,
                                                int /*localNameId*/, void* resourceHandle,
                                                AcEdCommand** commandOut) {
+    if (function == nullptr) {
+        return Acad::eInvalidInput;
+    }
+    return add(groupName, globalName, localName, flags, function, {}, uiContext, resourceHandle,
+               commandOut);
+}
+
+Acad::ErrorStatus AcEdCommandStack::addHostCommand(const ACHAR* groupName, const ACHAR* globalName,
+                                                   const ACHAR* localName, Adesk::Int32 flags,
+                                                   std::function<void()> body,
+                                                   AcEdCommand** commandOut) {
+    if (!body) {
+        return Acad::eInvalidInput;
+    }
+    return add(groupName, globalName, localName, flags, nullptr, std::move(body), nullptr, nullptr,
+               commandOut);
+}
+
+Acad::ErrorStatus AcEdCommandStack::add(const ACHAR* groupName, const ACHAR* globalName,
+                                        const ACHAR* localName, Adesk::Int32 flags,
+                                        AcRxFunctionPtr function, std::function<void()> body,
+                                        AcEdUIContext* uiContext, void* resourceHandle,
+                                        AcEdCommand** commandOut) {
     const std::u16string_view group = ap::text(groupName);
     const std::u16string_view global = ap::text(globalName);
-    if (group.empty() || ap::withoutUnderscore(global).empty() || function == nullptr) {
+    if (group.empty() || ap::withoutUnderscore(global).empty()) {
         return Acad::eInvalidInput;
     }
     const std::u16string_view local =
@@ -81,7 +116,7 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
     }
     auto command = std::make_shared<AcEdCommand>(std::u16string(group), std::u16string(global),
                                                  std::u16string(local), flags, function, uiContext,
-                                                 resourceHandle);
+                                                 resourceHandle, std::move(body));
     if (commandOut != nullptr) {
         *commandOut = command.get();
     }

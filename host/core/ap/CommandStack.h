@@ -8,9 +8,11 @@
 #include "host/core/rx/ErrorStatus.h"
 #include "host/core/rx/RxMembers.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Command flags, with the values of the CAD program's SDK.
@@ -30,12 +32,13 @@ using AcRxFunctionPtr = void (*)();
 class AcEdUIContext;
 
 // One registered command. Owned by the command stack; a command that is removed while it runs
-// lives until it returns.
+// lives until it returns. A module's command is a function; a command of the host itself may be
+// a function object instead (its body, which holds what it works on), and then has no function.
 class AcEdCommand {
 public:
     AcEdCommand(std::u16string group, std::u16string globalName, std::u16string localName,
                 Adesk::Int32 flags, AcRxFunctionPtr function, AcEdUIContext* uiContext,
-                void* resourceHandle);
+                void* resourceHandle, std::function<void()> body = {});
 
     const ACHAR* groupName() const { return group_.c_str(); }
     const ACHAR* globalName() const { return globalName_.c_str(); }
@@ -43,8 +46,13 @@ public:
     Adesk::Int32 commandFlags() const { return flags_; }
     bool isTransparent() const { return (flags_ & ACRX_CMD_TRANSPARENT) != 0; }
     AcRxFunctionPtr functionAddr() const { return function_; }
+    // Host side: runs the command's function or body.
+    void run() const;
     AcEdUIContext* UIContext() const { return uiContext_; }
     void* resourceHandle() const { return resourceHandle_; }
+    // Host side: the one line HELP shows for the host's own commands; empty for a module's.
+    const std::u16string& helpLine() const { return helpLine_; }
+    void setHelpLine(std::u16string line) { helpLine_ = std::move(line); }
 
 private:
     std::u16string group_;
@@ -54,6 +62,8 @@ private:
     AcRxFunctionPtr function_;
     AcEdUIContext* uiContext_;
     void* resourceHandle_;
+    std::u16string helpLine_;
+    std::function<void()> body_;
 };
 
 // Names compare without regard to ASCII case ("vexa" is "VEXA"); other characters compare
@@ -82,6 +92,12 @@ public:
                                  AcRxFunctionPtr function, AcEdUIContext* uiContext = nullptr,
                                  int localNameId = -1, void* resourceHandle = nullptr,
                                  AcEdCommand** commandOut = nullptr);
+    // Host side: registers a command of the host whose body is a function object, by the same
+    // rules (eInvalidInput for an empty body).
+    Acad::ErrorStatus addHostCommand(const ACHAR* groupName, const ACHAR* globalName,
+                                     const ACHAR* localName, Adesk::Int32 flags,
+                                     std::function<void()> body,
+                                     AcEdCommand** commandOut = nullptr);
     // eKeyNotFound when the group has no such command.
     Acad::ErrorStatus removeCmd(const ACHAR* groupName, const ACHAR* globalName);
     // eKeyNotFound when there is no such group.
@@ -117,6 +133,9 @@ private:
     };
 
     Group* findGroup(std::u16string_view name);
+    Acad::ErrorStatus add(const ACHAR* groupName, const ACHAR* globalName, const ACHAR* localName,
+                          Adesk::Int32 flags, AcRxFunctionPtr function, std::function<void()> body,
+                          AcEdUIContext* uiContext, void* resourceHandle, AcEdCommand** commandOut);
     std::shared_ptr<AcEdCommand> find(std::u16string_view name, bool global) const;
 
     std::vector<Group> groups_;

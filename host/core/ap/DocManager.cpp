@@ -4,6 +4,7 @@
 #include "host/core/ap/Text.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/HostApplicationServices.h"
+#include "host/core/db/UndoJournal.h"
 #include "host/core/rx/RxClass.h"
 
 #include <algorithm>
@@ -17,6 +18,15 @@ AcApDocManager*& liveManager() {
 
 std::u16string numbered(int n) {
     return ap::concat({u"Drawing", ap::decimal(n), u".dxf"});
+}
+
+// What undo calls the changes made under a write lock: the command's name, or GROUP for an
+// operation that names none (a palette's button).
+std::u16string undoStepName(std::u16string_view command) {
+    if (command.starts_with(u'_')) {
+        command.remove_prefix(1);
+    }
+    return command.empty() ? std::u16string(u"GROUP") : std::u16string(command);
 }
 
 } // namespace
@@ -170,7 +180,11 @@ Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockM
     notify([&](AcApDocManagerReactor* r) {
         r->documentLockModeWillChange(doc, before, mode, before, command.c_str());
     });
+    const bool wasWriting = doc->isWriteLocked();
     doc->locks_.push_back({mode, command});
+    if (!wasWriting && doc->isWriteLocked()) {
+        doc->database()->undoJournal().beginGroup(undoStepName(command));
+    }
     const AcAp::DocLockMode after = doc->lockModeOf(doc->locks_.size());
     notify([&](AcApDocManagerReactor* r) {
         r->documentLockModeChanged(doc, before, after, doc->lockMode(), command.c_str());
@@ -195,8 +209,12 @@ Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc) {
         r->documentLockModeWillChange(doc, before, after, before, command.c_str());
     });
     // A reactor may have undone locks itself meanwhile.
+    const bool wasWriting = doc->isWriteLocked();
     if (!doc->locks_.empty()) {
         doc->locks_.pop_back();
+    }
+    if (wasWriting && !doc->isWriteLocked()) {
+        doc->database()->undoJournal().endGroup();
     }
     notify([&](AcApDocManagerReactor* r) {
         r->documentLockModeChanged(doc, before, after, doc->lockMode(), command.c_str());

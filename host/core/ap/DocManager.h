@@ -31,7 +31,10 @@
 //   file name); then, if it was current and others remain, the last of them in the list is
 //   activated as above (without a documentToBeDeactivated: nothing is current any more);
 // - lockDocument and unlockDocument: documentLockModeWillChange, the change,
-//   documentLockModeChanged.
+//   documentLockModeChanged. The first write lock of a document opens a group of its
+//   database's undo journal, named after the lock's command (without "_"; GROUP when it names
+//   none), and the end of its last write lock closes it: what a command or a palette
+//   operation changes is one step to undo.
 // While an event is being sent, documents cannot be made, activated or closed (eNotApplicable);
 // locks, reactors and every query may be used.
 class AcApDocManager : public rx::Members<AcApDocManager, AcRxObject> {

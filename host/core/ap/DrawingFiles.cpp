@@ -1,7 +1,9 @@
 // DXF files in and out of documents, with the reader's and writer's messages printed.
 #include "host/core/ap/DrawingFiles.h"
 
+#include "host/core/ap/Document.h"
 #include "host/core/ap/Text.h"
+#include "host/core/ap/Zoom.h"
 #include "host/core/dxf/DxfReader.h"
 #include "host/core/dxf/DxfWriter.h"
 
@@ -36,7 +38,9 @@ AcApDocument* openDrawing(AcApDocManager& documents, std::u16string_view path,
     AcApDocument* doc = documents.addDocument(std::move(read.database), std::u16string(path));
     if (doc == nullptr) {
         print(concat({u"\nError: ", quoted(path), u" cannot be opened now.\n"}));
+        return nullptr;
     }
+    showFirstView(*doc->database(), doc->drawingState().view.viewport);
     return doc;
 }
 

@@ -8,9 +8,9 @@
 
 namespace ap {
 
-// Reads the DXF file at path into a new document, which becomes current. The reader's warnings
-// and its error are printed ("file, line N: message"); on an error nothing is opened and null
-// is returned.
+// Reads the DXF file at path into a new document, which becomes current and shows its first
+// view (showFirstView: the saved view, else the extents). The reader's warnings and its error
+// are printed ("file, line N: message"); on an error nothing is opened and null is returned.
 AcApDocument* openDrawing(AcApDocManager& documents, std::u16string_view path,
                           const PrintFunction& print);
 

@@ -3,6 +3,8 @@
 
 #include "host/core/ap/Text.h"
 
+#include <array>
+
 namespace ap {
 namespace {
 
@@ -23,6 +25,15 @@ int digitsAt(std::u16string_view text, std::size_t& pos) {
     }
     return pos > start ? value : -1;
 }
+
+constexpr std::array<KnownRelease, 6> kKnownReleases = {{
+    {u"R17.0", u"ACAD-5001:804", u"AutoCAD 2007"},
+    {u"R17.1", u"ACAD-6001:804", u"AutoCAD 2008"},
+    {u"R17.2", u"ACAD-7001:804", u"AutoCAD 2009"},
+    {u"R18.0", u"ACAD-8001:804", u"AutoCAD 2010"},
+    {u"R18.1", u"ACAD-9001:804", u"AutoCAD 2011"},
+    {u"R18.2", u"ACAD-A001:804", u"AutoCAD 2012"},
+}};
 
 } // namespace
 
@@ -53,6 +64,19 @@ std::optional<HostIdentity> makeHostIdentity(std::u16string_view release,
         return std::nullopt;
     }
     return HostIdentity{std::u16string(release), std::u16string(product)};
+}
+
+std::span<const KnownRelease> knownReleases() {
+    return kKnownReleases;
+}
+
+const KnownRelease* findKnownRelease(std::u16string_view release, std::u16string_view product) {
+    for (const KnownRelease& known : kKnownReleases) {
+        if (known.release == release && known.product == product) {
+            return &known;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace ap

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,20 @@ struct HostIdentity {
 // malformed.
 std::optional<HostIdentity> makeHostIdentity(std::u16string_view release,
                                              std::u16string_view product);
+
+// A release of the CAD program whose modules the host can load, with its product key: the
+// Simplified Chinese editions of 2007 to 2012, the ones the plug-in's installer registers with.
+struct KnownRelease {
+    std::u16string_view release;
+    std::u16string_view product;
+    std::u16string_view name; // "AutoCAD 2012"
+};
+
+// Oldest first; the last is the default identity.
+std::span<const KnownRelease> knownReleases();
+
+// The known release of the identity's release and product; null when either is unknown or
+// they belong to different releases.
+const KnownRelease* findKnownRelease(std::u16string_view release, std::u16string_view product);
 
 } // namespace ap

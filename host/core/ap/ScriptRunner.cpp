@@ -7,6 +7,7 @@
 #include "host/core/ed/Aced.h"
 #include "host/core/ed/Ask.h"
 #include "host/core/ed/ScriptSource.h"
+#include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <deque>
@@ -27,17 +28,40 @@ std::u16string pathOf(std::u16string_view text) {
     return std::u16string(text);
 }
 
+// Whether a line at a prompt runs a command within the one that waits ("'ZOOM E").
+bool isTransparentLine(std::u16string_view line) {
+    line = trimmed(line);
+    return line.size() > 1 && line.front() == u'\'';
+}
+
 // The script source, echoing each answer after its prompt as the command line shows what is
-// typed, and counting the requests it had to answer after the script's end.
+// typed, and counting the requests it had to answer after the script's end. A line beginning
+// with "'" runs its command within the one that waits (through the handler), and the prompt is
+// asked again.
 class EchoingSource : public ed::InputSource {
 public:
-    EchoingSource(ed::ScriptSource& script, Application& app) : script_(script), app_(app) {}
+    using Transparent = std::function<void(std::u16string line)>;
+
+    EchoingSource(ed::ScriptSource& script, Application& app, Transparent transparent)
+        : script_(script), app_(app), transparent_(std::move(transparent)) {}
     ed::InputEvent next(const ed::InputRequest& request) override {
-        const bool ended = script_.atEnd();
+        std::optional<std::u16string> line = script_.nextLine();
+        while (line && isTransparentLine(*line)) {
+            app_.print(concat({*line, u"\n"}));
+            transparent_(std::u16string(trimmed(*line).substr(1)));
+            std::u16string_view prompt = request.prompt;
+            while (!prompt.empty() && prompt.front() == u'\n') {
+                prompt.remove_prefix(1);
+            }
+            app_.print(concat({u"\n", prompt}));
+            line = script_.nextLine();
+        }
+        const bool ended = !line;
         if (ended) {
             ++unanswered_;
         }
-        ed::InputEvent event = script_.next(request);
+        ed::InputEvent event =
+            line ? ed::ScriptSource::eventOf(*line) : ed::InputEvent(ed::Cancelled{});
         if (const auto* typed = std::get_if<ed::TextTyped>(&event)) {
             app_.print(concat({typed->text, u"\n"}));
         } else if (std::holds_alternative<ed::Cancelled>(event)) {
@@ -52,6 +76,7 @@ public:
 private:
     ed::ScriptSource& script_;
     Application& app_;
+    Transparent transparent_;
     std::size_t unanswered_ = 0;
 };
 
@@ -61,7 +86,8 @@ private:
 class ScriptRunner::Run {
 public:
     Run(ScriptRunner& runner, std::u16string_view script)
-        : runner_(runner), app_(runner.app_), script_(script), source_(script_, app_),
+        : runner_(runner), app_(runner.app_), script_(script),
+          source_(script_, app_, [this](std::u16string line) { transparent(std::move(line)); }),
           dialogs_({[this] { return script_.nextLine(); },
                     [this](std::u16string_view text) {
                         app_.print(text);
@@ -105,11 +131,34 @@ private:
         ++runner_.failures_;
     }
 
+    // A command run within the one that waits: ZOOM as the host's own, others as registered
+    // (which refuses those that are not transparent).
+    void transparent(std::u16string line) {
+        const std::u16string_view outer = arguments_;
+        const std::size_t blank = line.find_first_of(u" \t");
+        const std::u16string verb = asciiUpper(std::u16string_view(line).substr(0, blank));
+        if (verb == u"ZOOM") {
+            arguments_ = blank == std::u16string::npos
+                             ? std::u16string_view()
+                             : std::u16string_view(line).substr(blank + 1);
+            if (!zoom()) {
+                ++runner_.failures_;
+            }
+        } else {
+            registered(line);
+        }
+        arguments_ = outer;
+    }
+
     void command(std::u16string_view line) {
         if (line.empty()) {
             return;
         }
         app_.print(concat({u"\nCommand: ", line, u"\n"}));
+        // At the command level a transparent command's "'" changes nothing.
+        if (isTransparentLine(line)) {
+            line.remove_prefix(1);
+        }
         const std::size_t blank = line.find_first_of(u" \t");
         const std::u16string verb = asciiUpper(line.substr(0, blank));
         const std::u16string_view rest =
@@ -126,8 +175,16 @@ private:
             }
             return;
         }
+        registered(line);
+    }
+
+    void registered(std::u16string_view line) {
         switch (app_.runCommand(line)) {
         case CommandResult::Done:
+            return;
+        case CommandResult::Failed:
+            // The command said why.
+            ++runner_.failures_;
             return;
         case CommandResult::Unknown:
             fail(concat({u"Unknown command ", quoted(line), u".\n"}));
@@ -238,13 +295,13 @@ private:
         return saveDrawing(*doc, doc->fileName(), printer());
     }
 
+    // The answer is taken before anything can fail, so that it is never run as a command.
     bool saveAs() {
-        AcApDocument* doc = currentOrSay(u"SAVEAS");
-        if (doc == nullptr) {
-            return false;
-        }
         const auto path = restOrAnswer(u"\nEnter file name: ");
-        return path && saveDrawing(*doc, *path, printer());
+        AcApDocument* doc = currentOrSay(u"SAVEAS");
+        // A name without an extension is a drawing's, as the file dialog's default says.
+        return doc != nullptr && path &&
+               saveDrawing(*doc, platform::dialogs::withDefaultExtension(*path, u"dxf"), printer());
     }
 
     bool appLoad() {

@@ -23,7 +23,9 @@ namespace ap {
 // counted, and the script goes on: an unknown command, a host command that failed (a drawing
 // that cannot be read or written, a module refused, nothing to close), a -UI line that its
 // handler could not do (or any -UI line, when there is no handler: the host runs without its
-// palettes), and prompts still waiting when the script ended (answered as cancelled).
+// palettes), and prompts still waiting when the script ended (answered as cancelled). At a
+// prompt, a line beginning with "'" runs a command within the one that waits ("'ZOOM E",
+// "'DIST"; one that is not transparent fails), then the prompt is asked again.
 class ScriptRunner {
 public:
     // Does one -UI line (the whole line); false when it could not, after printing why.

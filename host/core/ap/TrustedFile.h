@@ -2,29 +2,14 @@
 // and root can have put it there or can swap it while it is checked and loaded.
 #pragma once
 
+#include "platform/files/FileDescriptor.h"
+
 #include <string>
 #include <string_view>
 
 namespace ap {
 
-// An owned file descriptor; -1 when empty.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    int release();
-
-private:
-    int fd_ = -1;
-};
+using platform::files::FileDescriptor;
 
 struct TrustedFile {
     FileDescriptor fd;  // open for reading when the file passed every check

@@ -12,17 +12,14 @@ AcDbArc::AcDbArc(const AcGePoint3d& center, double radius, double startAngle, do
 
 AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
                  double startAngle, double endAngle)
-    : normal_(db::unitNormal(normal)), radius_(radius), startAngle_(startAngle),
-      endAngle_(endAngle) {
-    ocsCenter_ = ge::OcsPlane(normal_).toOcs(center);
-}
+    : center_(center, normal), radius_(radius), startAngle_(startAngle), endAngle_(endAngle) {}
 
 AcGePoint3d AcDbArc::center() const {
-    return ge::OcsPlane(normal_).toWorld(ocsCenter_);
+    return center_.world();
 }
 
 Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& center) {
-    return writeField(ocsCenter_, ge::OcsPlane(normal_).toOcs(center));
+    return writeField(center_.ocs, center_.ocsOf(center));
 }
 
 Acad::ErrorStatus AcDbArc::setRadius(double radius) {
@@ -43,9 +40,7 @@ Acad::ErrorStatus AcDbArc::setEndAngle(double angle) {
 Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& normal) {
     const Acad::ErrorStatus status = assertWriteEnabled();
     if (status == Acad::eOk) {
-        const AcGePoint3d world = center();
-        normal_ = db::unitNormal(normal);
-        ocsCenter_ = ge::OcsPlane(normal_).toOcs(world);
+        center_.turnTo(normal);
     }
     return status;
 }
@@ -55,16 +50,17 @@ Acad::ErrorStatus AcDbArc::setThickness(double thickness) {
 }
 
 Acad::ErrorStatus AcDbArc::setOcsCenter(const AcGePoint3d& center) {
-    return writeField(ocsCenter_, center);
+    return writeField(center_.ocs, center);
 }
 
 AcGeCircArc3d AcDbArc::arc() const {
-    const ge::OcsPlane plane(normal_);
-    return {plane.toWorld(ocsCenter_), normal_, plane.xAxis(), radius_, startAngle_, endAngle_};
+    const ge::OcsPlane plane = center_.plane();
+    return {
+        plane.toWorld(center_.ocs), center_.normal, plane.xAxis(), radius_, startAngle_, endAngle_};
 }
 
 Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& xform) {
-    const std::optional<ge::OcsPlane> landed = db::transformedPlane(ge::OcsPlane(normal_), xform);
+    const std::optional<ge::OcsPlane> landed = db::transformedPlane(center_.plane(), xform);
     if (!landed) {
         return Acad::eInvalidInput;
     }
@@ -82,8 +78,7 @@ Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& xform) {
     const AcGePoint3d center = xform.apply(before.center());
     const AcGeVector3d toStart = xform.apply(before.startPoint()) - center;
     const double start = db::angleInPlane(*landed, toStart);
-    normal_ = landed->normal();
-    ocsCenter_ = landed->toOcs(center);
+    center_.placeIn(*landed, center);
     radius_ *= scale;
     thickness_ *= scale;
     startAngle_ = start;

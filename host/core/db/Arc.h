@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/OcsCenter.h"
 #include "host/core/ge/CircArc3d.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/ge/Vector3d.h"
@@ -28,12 +29,12 @@ public:
     Acad::ErrorStatus setStartAngle(double angle);
     double endAngle() const { return endAngle_; }
     Acad::ErrorStatus setEndAngle(double angle);
-    const AcGeVector3d& normal() const { return normal_; }
+    const AcGeVector3d& normal() const { return center_.normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     double thickness() const { return thickness_; }
     Acad::ErrorStatus setThickness(double thickness);
 
-    const AcGePoint3d& ocsCenter() const { return ocsCenter_; }
+    const AcGePoint3d& ocsCenter() const { return center_.ocs; }
     Acad::ErrorStatus setOcsCenter(const AcGePoint3d& center);
     AcGeCircArc3d arc() const;
 
@@ -42,8 +43,7 @@ public:
     void accept(db::EntityVisitor& visitor) const override;
 
 private:
-    AcGePoint3d ocsCenter_;
-    AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+    db::OcsCenter center_;
     double radius_ = 1.0;
     double startAngle_ = 0.0;
     double endAngle_ = 0.0;

@@ -5,6 +5,7 @@
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/Entity.h"
+#include "host/core/db/KeptEntity.h"
 #include "host/core/db/LayerTable.h"
 #include "host/core/db/ObjectStub.h"
 
@@ -18,9 +19,9 @@ namespace {
 // stack of its own (a chain of nested blocks may be as long as the drawing has blocks).
 class Computation {
 public:
-    Computation(BlockExtentsCache& cache, ExtentsOf which, std::uint64_t generation,
-                AcDbObjectId layerZero)
-        : cache_(cache), which_(which), generation_(generation), layerZero_(layerZero) {}
+    Computation(const AcDbDatabase& database, ExtentsOf which, std::uint64_t generation)
+        : database_(database), cache_(database.blockExtentsCache()), which_(which),
+          generation_(generation), layerZero_(database.layerZero()) {}
 
     ge::Box3d run(AcDbObjectId block) {
         enter(block, AcGeMatrix3d());
@@ -43,12 +44,18 @@ public:
                 continue;
             }
             if (const auto* reference = AcDbBlockReference::cast(entity)) {
-                const AcDbObjectId child = reference->blockTableRecord();
-                const AcGeMatrix3d toBlock = reference->blockTransform();
-                if (const ge::Box3d* kept = cache_.find(child, which_, generation_)) {
-                    frame.box.add(transformedBox(*kept, toBlock));
-                } else if (!open_.contains(child)) {
-                    enter(child, toBlock); // frame is not used after this: the stack may move
+                nest(frame, reference->blockTableRecord(), reference->blockTransform());
+                continue;
+            }
+            // A dimension shows its own block: nested like a reference (its getGeomExtents
+            // would ask for the block's box again, under the lock held here).
+            if (const auto* kept = KeptEntity::cast(entity)) {
+                if (const KeptGeometry* geometry = kept->geometry()) {
+                    frame.box.add(ownExtents(*geometry));
+                    if (!geometry->blockName.empty()) {
+                        nest(frame, blockNamed(database_, geometry->blockName),
+                             geometry->blockTransform);
+                    }
                 }
                 continue;
             }
@@ -67,6 +74,16 @@ private:
         ge::Box3d box;
         AcGeMatrix3d toParent;
     };
+
+    // The child's kept box, or the child entered; frame is not used after this, as the stack
+    // may move.
+    void nest(Frame& frame, AcDbObjectId child, const AcGeMatrix3d& toBlock) {
+        if (const ge::Box3d* kept = cache_.find(child, which_, generation_)) {
+            frame.box.add(transformedBox(*kept, toBlock));
+        } else if (!open_.contains(child)) {
+            enter(child, toBlock);
+        }
+    }
 
     void enter(AcDbObjectId block, const AcGeMatrix3d& toParent) {
         const AcDbBlockTableRecord* record =
@@ -91,6 +108,7 @@ private:
         return layer == nullptr || !layer->isFrozen();
     }
 
+    const AcDbDatabase& database_;
     BlockExtentsCache& cache_;
     ExtentsOf which_;
     std::uint64_t generation_;
@@ -125,7 +143,7 @@ ge::Box3d blockExtents(AcDbObjectId block, ExtentsOf which) {
     if (const ge::Box3d* kept = cache.find(block, which, generation)) {
         return *kept;
     }
-    return Computation(cache, which, generation, database.layerZero()).run(block);
+    return Computation(database, which, generation).run(block);
 }
 
 const ge::Box3d* BlockExtentsCache::find(AcDbObjectId block, ExtentsOf which,

@@ -71,7 +71,7 @@ void AcDbBlockReference::appendAttribute(const db::SubRecord& attribute) {
 }
 
 void AcDbBlockReference::setSeqEnd(const db::SubRecord& seqEnd) {
-    seqEnd_ = std::make_unique<db::SubRecord>(seqEnd);
+    seqEnd_ = seqEnd;
 }
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {

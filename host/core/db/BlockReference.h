@@ -1,17 +1,15 @@
 // AcDbBlockReference: an insertion of a block definition (DXF INSERT) with its attributes.
 #pragma once
 
+#include "host/core/db/DxfTag.h"
 #include "host/core/db/Entity.h"
 #include "host/core/ge/Matrix3d.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/ge/Vector3d.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
-
-namespace db {
-struct SubRecord;
-} // namespace db
 
 // Scale factors along the block's x, y and z axes.
 struct AcGeScale3d {
@@ -57,7 +55,7 @@ public:
     Acad::ErrorStatus setOcsPosition(const AcGePoint3d& position);
     const std::vector<db::SubRecord>& attributes() const { return attributes_; }
     void appendAttribute(const db::SubRecord& attribute);
-    const db::SubRecord* seqEnd() const { return seqEnd_.get(); }
+    const db::SubRecord* seqEnd() const { return seqEnd_ ? &*seqEnd_ : nullptr; }
     void setSeqEnd(const db::SubRecord& seqEnd);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
@@ -71,5 +69,5 @@ private:
     AcGeScale3d scale_;
     double rotation_ = 0.0;
     std::vector<db::SubRecord> attributes_;
-    std::unique_ptr<db::SubRecord> seqEnd_;
+    std::optional<db::SubRecord> seqEnd_;
 };

@@ -48,47 +48,34 @@ Acad::ErrorStatus AcDbBlockTableRecord::setComments(std::u16string_view comments
 }
 
 void AcDbBlockTableRecord::setBlockBegin(const db::SubRecord& begin) {
-    begin_ = std::make_unique<db::SubRecord>(begin);
+    begin_ = begin;
 }
 
 void AcDbBlockTableRecord::setBlockEnd(const db::SubRecord& end) {
-    end_ = std::make_unique<db::SubRecord>(end);
+    end_ = end;
 }
 
 AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(const AcDbBlockTableRecord& block,
                                                            bool atBeginning, bool skipDeleted)
-    : block_(&block) {
+    : cursor_(block.entityIds()) {
     start(atBeginning, skipDeleted);
 }
 
 void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) {
-    position_ = atBeginning ? 0 : static_cast<std::ptrdiff_t>(block_->entityIds().size()) - 1;
-    skip(atBeginning, skipDeleted);
+    cursor_.start(atBeginning, skipDeleted);
 }
 
 bool AcDbBlockTableRecordIterator::done() const {
-    return position_ < 0 || position_ >= static_cast<std::ptrdiff_t>(block_->entityIds().size());
+    return cursor_.done();
 }
 
 void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
-    position_ += forward ? 1 : -1;
-    skip(forward, skipDeleted);
-}
-
-void AcDbBlockTableRecordIterator::skip(bool forward, bool skipDeleted) {
-    while (skipDeleted && !done() &&
-           block_->entityIds()[static_cast<std::size_t>(position_)].isErased()) {
-        position_ += forward ? 1 : -1;
-    }
+    cursor_.step(forward, skipDeleted);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& id) const {
-    if (done()) {
-        id = AcDbObjectId();
-        return Acad::eInvalidIndex;
-    }
-    id = block_->entityIds()[static_cast<std::size_t>(position_)];
-    return Acad::eOk;
+    id = cursor_.id();
+    return done() ? Acad::eInvalidIndex : Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, AcDb::OpenMode mode,

@@ -1,20 +1,19 @@
 // AcDbBlockTable and AcDbBlockTableRecord: model space, paper space and block definitions.
 #pragma once
 
+#include "host/core/db/DxfTag.h"
 #include "host/core/db/SymbolTable.h"
 #include "host/core/ge/Point3d.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class AcDbEntity;
 class AcDbBlockTableRecordIterator;
-namespace db {
-struct SubRecord;
-}
 
 inline constexpr std::u16string_view ACDB_MODEL_SPACE = u"*Model_Space";
 inline constexpr std::u16string_view ACDB_PAPER_SPACE = u"*Paper_Space";
@@ -60,9 +59,9 @@ public:
 
     // Host side: the entity ids in order, erased ones included.
     const std::vector<AcDbObjectId>& entityIds() const { return entities_; }
-    const db::SubRecord* blockBegin() const { return begin_.get(); }
+    const db::SubRecord* blockBegin() const { return begin_ ? &*begin_ : nullptr; }
     void setBlockBegin(const db::SubRecord& begin);
-    const db::SubRecord* blockEnd() const { return end_.get(); }
+    const db::SubRecord* blockEnd() const { return end_ ? &*end_ : nullptr; }
     void setBlockEnd(const db::SubRecord& end);
 
 private:
@@ -72,8 +71,8 @@ private:
     AcGePoint3d origin_;
     std::u16string pathName_;
     std::u16string comments_;
-    std::unique_ptr<db::SubRecord> begin_;
-    std::unique_ptr<db::SubRecord> end_;
+    std::optional<db::SubRecord> begin_;
+    std::optional<db::SubRecord> end_;
 };
 
 // Walks the entities of a block in drawing order. The block must stay open while it is used;
@@ -91,10 +90,7 @@ public:
                                 bool openErasedEntity = false) const;
 
 private:
-    void skip(bool forward, bool skipDeleted);
-
-    const AcDbBlockTableRecord* block_;
-    std::ptrdiff_t position_ = 0;
+    db::IdListCursor cursor_;
 };
 
 class AcDbBlockTable : public rx::Members<AcDbBlockTable, AcDbSymbolTable> {

@@ -8,16 +8,14 @@
 #include <cmath>
 
 AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
-    : normal_(db::unitNormal(normal)), radius_(radius) {
-    ocsCenter_ = ge::OcsPlane(normal_).toOcs(center);
-}
+    : center_(center, normal), radius_(radius) {}
 
 AcGePoint3d AcDbCircle::center() const {
-    return ge::OcsPlane(normal_).toWorld(ocsCenter_);
+    return center_.world();
 }
 
 Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& center) {
-    return writeField(ocsCenter_, ge::OcsPlane(normal_).toOcs(center));
+    return writeField(center_.ocs, center_.ocsOf(center));
 }
 
 Acad::ErrorStatus AcDbCircle::setRadius(double radius) {
@@ -30,9 +28,7 @@ Acad::ErrorStatus AcDbCircle::setRadius(double radius) {
 Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& normal) {
     const Acad::ErrorStatus status = assertWriteEnabled();
     if (status == Acad::eOk) {
-        const AcGePoint3d world = center();
-        normal_ = db::unitNormal(normal);
-        ocsCenter_ = ge::OcsPlane(normal_).toOcs(world);
+        center_.turnTo(normal);
     }
     return status;
 }
@@ -42,15 +38,15 @@ Acad::ErrorStatus AcDbCircle::setThickness(double thickness) {
 }
 
 Acad::ErrorStatus AcDbCircle::setOcsCenter(const AcGePoint3d& center) {
-    return writeField(ocsCenter_, center);
+    return writeField(center_.ocs, center);
 }
 
 AcGeCircArc3d AcDbCircle::circle() const {
-    return {center(), normal_, radius_};
+    return {center(), center_.normal, radius_};
 }
 
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform) {
-    const std::optional<ge::OcsPlane> landed = db::transformedPlane(ge::OcsPlane(normal_), xform);
+    const std::optional<ge::OcsPlane> landed = db::transformedPlane(center_.plane(), xform);
     if (!landed) {
         return Acad::eInvalidInput;
     }
@@ -62,9 +58,7 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform) {
     if (status != Acad::eOk) {
         return status;
     }
-    const AcGePoint3d world = xform.apply(center());
-    normal_ = landed->normal();
-    ocsCenter_ = landed->toOcs(world);
+    center_.placeIn(*landed, xform.apply(center()));
     radius_ *= scale;
     thickness_ *= scale;
     return Acad::eOk;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/OcsCenter.h"
 #include "host/core/ge/CircArc3d.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/ge/Vector3d.h"
@@ -23,7 +24,7 @@ public:
     double radius() const { return radius_; }
     // eInvalidInput unless positive and finite.
     Acad::ErrorStatus setRadius(double radius);
-    const AcGeVector3d& normal() const { return normal_; }
+    const AcGeVector3d& normal() const { return center_.normal; }
     // Keeps the world centre.
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     double thickness() const { return thickness_; }
@@ -31,7 +32,7 @@ public:
     bool isClosed() const override { return true; }
 
     // Host side: the centre in OCS (DXF 10/20/30).
-    const AcGePoint3d& ocsCenter() const { return ocsCenter_; }
+    const AcGePoint3d& ocsCenter() const { return center_.ocs; }
     Acad::ErrorStatus setOcsCenter(const AcGePoint3d& center);
     AcGeCircArc3d circle() const;
 
@@ -40,8 +41,7 @@ public:
     void accept(db::EntityVisitor& visitor) const override;
 
 private:
-    AcGePoint3d ocsCenter_;
-    AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+    db::OcsCenter center_;
     double radius_ = 1.0;
     double thickness_ = 0.0;
 };

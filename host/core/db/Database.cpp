@@ -15,7 +15,9 @@
 #include "host/core/db/Open.h"
 #include "host/core/db/SpatialIndex.h"
 #include "host/core/db/TextStyleTable.h"
+#include "host/core/db/UndoJournal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,7 +44,9 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
       blockExtents_(std::make_unique<db::BlockExtentsCache>()),
-      spatialIndex_(std::make_unique<db::SpatialIndex>()) {
+      spatialIndex_(std::make_unique<db::SpatialIndex>()),
+      journal_(std::make_unique<db::UndoJournal>(*this)) {
+    headerVariables_->setChangeNotice([this] { journal_->headerToBeChanged(*headerVariables_); });
     db::registerClasses();
     // A database built for reading leaves its tables without handles until the file names
     // them (setObjectHandle), so that the file's handles are free for them.
@@ -144,6 +148,7 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layer) {
     if (layer.database() != this || peekAs<AcDbLayerTableRecord>(layer) == nullptr) {
         return Acad::eInvalidInput;
     }
+    journal_->currentLayerChanged(clayer_, layer);
     clayer_ = layer;
     return Acad::eOk;
 }
@@ -158,6 +163,7 @@ Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId style) {
     if (style.database() != this || peekAs<AcDbTextStyleTableRecord>(style) == nullptr) {
         return Acad::eInvalidInput;
     }
+    journal_->currentTextStyleChanged(textstyle_, style);
     textstyle_ = style;
     return Acad::eOk;
 }
@@ -181,9 +187,11 @@ void AcDbDatabase::setHandseed(const AcDbHandle& seed) {
 
 AcDbHandle AcDbDatabase::handleOf(db::ObjectStub& stub) {
     if (stub.handle.isNull()) {
+        const AcDbHandle before = handseed_;
         stub.handle = handseed_;
         handseed_ = handseed_.next();
         byHandle_[stub.handle] = &stub;
+        journal_->handleGiven(stub, before, handseed_);
     }
     return stub.handle;
 }
@@ -285,7 +293,7 @@ db::ObjectStub* AcDbDatabase::adopt(std::unique_ptr<AcDbObject> object, AcDbHand
 }
 
 Acad::ErrorStatus AcDbDatabase::open(db::ObjectStub& stub, AcDb::OpenMode mode, bool openErased) {
-    if (!stub.object) {
+    if (!stub.object || (stub.detached && openErased)) {
         return Acad::eKeyNotFound;
     }
     if (stub.erased && !openErased) {
@@ -359,13 +367,20 @@ Acad::ErrorStatus AcDbDatabase::setErased(db::ObjectStub& stub, bool erased) {
     if (erased && isPermanent(stub)) {
         return Acad::eNotApplicable;
     }
-    const AcDbObjectId id(&stub);
-    auto* table = AcDbSymbolTable::cast(peek(stub.object->ownerId()));
+    const auto* table = AcDbSymbolTable::cast(peek(stub.object->ownerId()));
     const auto* record = AcDbSymbolTableRecord::cast(stub.object.get());
-    if (table != nullptr && record != nullptr) {
-        if (!erased && !table->find(record->name(), false).isNull()) {
-            return Acad::eDuplicateKey;
-        }
+    if (table != nullptr && record != nullptr && !erased &&
+        !table->find(record->name(), false).isNull()) {
+        return Acad::eDuplicateKey;
+    }
+    journal_->erasedChanged(stub, erased);
+    applyErased(stub, erased);
+    return Acad::eOk;
+}
+
+void AcDbDatabase::applyErased(db::ObjectStub& stub, bool erased) {
+    if (const auto* table = AcDbSymbolTable::cast(peek(stub.object->ownerId()));
+        table != nullptr && AcDbSymbolTableRecord::cast(stub.object.get()) != nullptr) {
         table->nameIndexChanged();
     }
     stub.erased = erased;
@@ -375,7 +390,104 @@ Acad::ErrorStatus AcDbDatabase::setErased(db::ObjectStub& stub, bool erased) {
     } else {
         entityChanged(stub);
     }
-    return Acad::eOk;
+}
+
+std::vector<AcDbObjectId>& AcDbDatabase::placeOf(const db::ObjectStub& stub, db::Place place) {
+    const AcDbObjectId owner = stub.object->ownerId();
+    switch (place) {
+    case db::Place::block:
+        return peekAs<AcDbBlockTableRecord>(owner)->entities_;
+    case db::Place::table:
+        return peekAs<AcDbSymbolTable>(owner)->records_;
+    case db::Place::keptChild:
+        return peekAs<db::KeptObject>(owner)->children();
+    case db::Place::keptTable:
+        return keptTables_;
+    case db::Place::objects:
+        break;
+    }
+    return objects_;
+}
+
+void AcDbDatabase::detach(db::ObjectStub& stub, db::Place place) {
+    std::vector<AcDbObjectId>& list = placeOf(stub, place);
+    const AcDbObjectId id(&stub);
+    // Steps are undone newest first, so the object is nearly always the list's last.
+    if (const auto it = std::find(list.rbegin(), list.rend(), id); it != list.rend()) {
+        list.erase(std::next(it).base());
+    }
+    if (place == db::Place::table) {
+        peekAs<AcDbSymbolTable>(stub.object->ownerId())->nameIndexChanged();
+    }
+    if (const auto it = byHandle_.find(stub.handle); it != byHandle_.end() && it->second == &stub) {
+        byHandle_.erase(it);
+    }
+    if (modelSpace_ == id) {
+        modelSpace_ = AcDbObjectId();
+    }
+    unindex(stub);
+    stub.erased = true;
+    stub.detached = true;
+    contentChanged(stub);
+}
+
+void AcDbDatabase::reattach(db::ObjectStub& stub, db::Place place) {
+    placeOf(stub, place).push_back(AcDbObjectId(&stub));
+    if (place == db::Place::table) {
+        peekAs<AcDbSymbolTable>(stub.object->ownerId())->nameIndexChanged();
+    }
+    if (!stub.handle.isNull()) {
+        byHandle_[stub.handle] = &stub;
+    }
+    stub.erased = false;
+    stub.detached = false;
+    contentChanged(stub);
+    entityChanged(stub);
+}
+
+void AcDbDatabase::release(db::ObjectStub& stub) {
+    if (stub.detached) {
+        stub.object.reset();
+    }
+}
+
+void AcDbDatabase::stateRestored(db::ObjectStub& stub) {
+    if (const auto* table = AcDbSymbolTable::cast(peek(stub.object->ownerId()));
+        table != nullptr && AcDbSymbolTableRecord::cast(stub.object.get()) != nullptr) {
+        table->nameIndexChanged();
+    }
+    if (auto* table = AcDbSymbolTable::cast(stub.object.get())) {
+        table->nameIndexChanged();
+    }
+    contentChanged(stub);
+    entityChanged(stub);
+}
+
+void AcDbDatabase::lowerHandseed(AcDbHandle before, AcDbHandle after) {
+    // A handle given out since (a table's late one, outside any group) keeps the seed above it.
+    if (handseed_ == after) {
+        handseed_ = before;
+    }
+}
+
+void AcDbDatabase::takeHandleBack(db::ObjectStub& stub) {
+    if (const auto it = byHandle_.find(stub.handle); it != byHandle_.end() && it->second == &stub) {
+        byHandle_.erase(it);
+    }
+    stub.handle = AcDbHandle();
+}
+
+void AcDbDatabase::giveHandleAgain(db::ObjectStub& stub, AcDbHandle handle) {
+    stub.handle = handle;
+    byHandle_[handle] = &stub;
+}
+
+void AcDbDatabase::restoreCurrent(bool textStyle, AcDbObjectId record) {
+    (textStyle ? textstyle_ : clayer_) = record;
+}
+
+void AcDbDatabase::objectToBeModified(db::ObjectStub& stub) {
+    journal_->objectToBeModified(stub);
 }
 
 bool AcDbDatabase::inModelSpace(const db::ObjectStub& stub) const {
@@ -428,9 +540,11 @@ Acad::ErrorStatus AcDbDatabase::appendEntity(AcDbBlockTableRecord& block, AcDbOb
         return allowed;
     }
     entity->setDatabaseDefaults(this);
+    const AcDbHandle seed = handseed_;
     db::ObjectStub* stub = adopt(std::unique_ptr<AcDbObject>(entity), {});
     entity->setOwnerId(block.objectId());
     block.entities_.push_back(AcDbObjectId(stub));
+    journal_->added(*stub, db::Place::block, seed, handseed_);
     // Appending leaves the entity open for write; its close enters it in the spatial index.
     stub->writer = true;
     ++openCount_;
@@ -456,11 +570,13 @@ Acad::ErrorStatus AcDbDatabase::checkRecord(const AcDbSymbolTable& table,
 Acad::ErrorStatus AcDbDatabase::addRecord(AcDbSymbolTable& table, AcDbObjectId& id,
                                           std::unique_ptr<AcDbObject> record, AcDbHandle handle,
                                           bool leaveOpen) {
+    const AcDbHandle seed = handseed_;
     db::ObjectStub* stub = adopt(std::move(record), handle);
     stub->object->setOwnerId(table.objectId());
     id = AcDbObjectId(stub);
     table.appendRecord(id);
     contentChanged(*stub);
+    journal_->added(*stub, db::Place::table, seed, handseed_);
     if (leaveOpen) {
         stub->writer = true;
         ++openCount_;
@@ -509,10 +625,12 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         return allowed;
     }
     AcDbObject* ownerObject = peek(owner);
+    const AcDbHandle seed = handseed_;
     AcDbObjectId added;
     if (owner.isNull()) {
         added = AcDbObjectId(adopt(std::move(object), handle));
         objects_.push_back(added);
+        journal_->added(*added.stub(), db::Place::objects, seed, handseed_);
     } else if (auto* block = AcDbBlockTableRecord::cast(ownerObject)) {
         auto* entity = AcDbEntity::cast(object.get());
         if (entity == nullptr) {
@@ -522,6 +640,7 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         added = AcDbObjectId(adopt(std::move(object), handle));
         entity->setOwnerId(owner);
         block->entities_.push_back(added);
+        journal_->added(*added.stub(), db::Place::block, seed, handseed_);
         if (owner == modelSpaceId()) {
             spatialIndexStale_ = true;
         }
@@ -535,6 +654,7 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         added = AcDbObjectId(adopt(std::move(object), handle));
         added.stub()->object->setOwnerId(owner);
         kept->appendChild(added);
+        journal_->added(*added.stub(), db::Place::keptChild, seed, handseed_);
     } else {
         return Acad::eInvalidInput;
     }
@@ -559,9 +679,11 @@ Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> tab
     if (allowed != Acad::eOk) {
         return allowed;
     }
+    const AcDbHandle seed = handseed_;
     const AcDbObjectId added(adopt(std::move(table), handle));
     keptTables_.push_back(added);
     contentChanged(*added.stub());
+    journal_->added(*added.stub(), db::Place::keptTable, seed, handseed_);
     if (id != nullptr) {
         *id = added;
     }

@@ -30,12 +30,14 @@ class BlockExtentsCache;
 class HeaderVariables;
 class KeptObject;
 class SpatialIndex;
+class UndoJournal;
 struct ObjectStub;
+enum class Place : std::uint8_t;
 } // namespace db
 
 // The database owns every resident object through its stub (see ObjectId.h); stubs are
 // never freed before the database, so ids stay valid for its life. See README.md for the
-// open/close discipline, ids and handles, and the write guard.
+// open/close discipline, ids and handles, the write guard and the undo journal.
 class AcDbDatabase : public rx::Members<AcDbDatabase, AcRxObject> {
 public:
     static constexpr std::u16string_view kClassName = u"AcDbDatabase";
@@ -84,7 +86,7 @@ public:
     AcDbObjectId byBlockLinetype() const;
     AcDbObjectId continuousLinetype() const;
     // The current layer and text style ($CLAYER, $TEXTSTYLE): layer "0" and "Standard"
-    // unless set.
+    // unless set. Setting them is a change the undo journal records.
     AcDbObjectId clayer() const;
     Acad::ErrorStatus setClayer(AcDbObjectId layer);
     AcDbObjectId textstyle() const;
@@ -139,6 +141,11 @@ public:
     db::HeaderVariables& headerVariables() { return *headerVariables_; }
     const db::HeaderVariables& headerVariables() const { return *headerVariables_; }
 
+    // Host side. The record of changes that undo and redo them (UndoJournal.h): every change
+    // made through the database while a group of it is open.
+    db::UndoJournal& undoJournal() { return *journal_; }
+    const db::UndoJournal& undoJournal() const { return *journal_; }
+
     // Host side. The index of model space's entities by plan box; rebuilt in one pass
     // (packed) when objects were added through addObject since the last query.
     const db::SpatialIndex& spatialIndex() const;
@@ -158,6 +165,7 @@ public:
 
 private:
     friend class AcDbObject;
+    friend class db::UndoJournal;
     friend class AcDbSymbolTable;
     friend class AcDbBlockTableRecord;
     friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id,
@@ -182,6 +190,23 @@ private:
     void entityChanged(db::ObjectStub& stub);
     // A change of the object: block extents kept so far may no longer hold.
     void contentChanged(const db::ObjectStub& stub);
+    // The undo journal's side: setting the erased flag with its indexes; taking an added
+    // object out of its list (erased, without a handle in the table) and putting it back;
+    // freeing the object of one that will not come back; an object whose state was put back;
+    // the handle seed lowered to before when nothing took a handle since after; a late handle
+    // taken back and given again; the current layer or style put back.
+    void applyErased(db::ObjectStub& stub, bool erased);
+    std::vector<AcDbObjectId>& placeOf(const db::ObjectStub& stub, db::Place place);
+    void detach(db::ObjectStub& stub, db::Place place);
+    void reattach(db::ObjectStub& stub, db::Place place);
+    void release(db::ObjectStub& stub);
+    void stateRestored(db::ObjectStub& stub);
+    void lowerHandseed(AcDbHandle before, AcDbHandle after);
+    void takeHandleBack(db::ObjectStub& stub);
+    void giveHandleAgain(db::ObjectStub& stub, AcDbHandle handle);
+    void restoreCurrent(bool textStyle, AcDbObjectId record);
+    // Asked by a setter of a resident object open for write, before it changes anything.
+    void objectToBeModified(db::ObjectStub& stub);
     void unindex(db::ObjectStub& stub);
     bool inModelSpace(const db::ObjectStub& stub) const;
     bool isPermanent(const db::ObjectStub& stub) const;
@@ -212,4 +237,5 @@ private:
     std::unique_ptr<db::BlockExtentsCache> blockExtents_;
     mutable std::unique_ptr<db::SpatialIndex> spatialIndex_;
     mutable bool spatialIndexStale_ = false;
+    std::unique_ptr<db::UndoJournal> journal_;
 };

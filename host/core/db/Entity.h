@@ -55,9 +55,10 @@ public:
     Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight);
 
     // The box of the entity in world coordinates; eInvalidExtents when it has no geometry
-    // (an empty polyline, a kept-as-read entity). Exact for lines, arcs, circles, ellipses and
-    // polylines; for splines the box of the control points (it contains the curve); texts are
-    // estimated without font metrics (see AcDbText).
+    // (an empty polyline, a kept-as-read entity that shows nothing). Exact for lines, arcs,
+    // circles, ellipses and polylines; for splines the box of the control points (it contains
+    // the curve); texts the box of their ink as the installed text measurer lays them out
+    // (db::textMeasurer: the GUI's fonts, else an estimate).
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
 
     // Applies the affine transform. Shapes that the transform would distort (an arc under a

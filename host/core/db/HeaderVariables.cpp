@@ -12,6 +12,7 @@ const std::vector<DxfTag>* HeaderVariables::find(std::u16string_view name) const
 }
 
 void HeaderVariables::set(std::u16string_view name, std::vector<DxfTag> values) {
+    toBeChanged();
     const auto it = std::find_if(variables_.begin(), variables_.end(),
                                  [name](const Variable& v) { return v.name == name; });
     if (it != variables_.end()) {
@@ -27,6 +28,7 @@ bool HeaderVariables::remove(std::u16string_view name) {
     if (it == variables_.end()) {
         return false;
     }
+    toBeChanged();
     variables_.erase(it);
     return true;
 }

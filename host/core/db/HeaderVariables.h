@@ -3,6 +3,7 @@
 
 #include "host/core/db/DxfTag.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,20 @@ public:
     bool remove(std::u16string_view name);
     const std::vector<Variable>& variables() const { return variables_; }
 
+    // Host side: asked before set or remove changes anything (the database's undo journal).
+    void setChangeNotice(std::function<void()> notice) { notice_ = std::move(notice); }
+    // Host side: every variable replaced at once, without the notice (undo puts a state back).
+    void restore(std::vector<Variable> variables) { variables_ = std::move(variables); }
+
 private:
+    void toBeChanged() const {
+        if (notice_) {
+            notice_();
+        }
+    }
+
     std::vector<Variable> variables_;
+    std::function<void()> notice_;
 };
 
 } // namespace db

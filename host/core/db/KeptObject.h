@@ -24,6 +24,8 @@ public:
     // The entries of a kept table, in file order.
     const std::vector<AcDbObjectId>& children() const { return children_; }
     void appendChild(AcDbObjectId child) { children_.push_back(child); }
+    // Host side: the list itself, for the database's undo.
+    std::vector<AcDbObjectId>& children() { return children_; }
 
 private:
     std::u16string dxfName_;

@@ -4,34 +4,9 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/EntityVisitor.h"
 #include "host/core/db/Planar.h"
+#include "host/core/db/TextLayout.h"
 
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Lines of the contents ("\P" or a line feed ends one) and the longest line's length in code
-// units, formatting codes included (an estimate that errs on the large side).
-void measureLines(const std::u16string& contents, std::size_t& lines, std::size_t& longest) {
-    lines = 1;
-    longest = 0;
-    std::size_t current = 0;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        const bool paragraph =
-            contents[i] == u'\\' && i + 1 < contents.size() && contents[i + 1] == u'P';
-        if (paragraph || contents[i] == u'\n') {
-            longest = std::max(longest, current);
-            current = 0;
-            ++lines;
-            i += paragraph ? 1 : 0;
-        } else {
-            ++current;
-        }
-    }
-    longest = std::max(longest, current);
-}
-
-} // namespace
 
 Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& location) {
     return writeField(location_, location);
@@ -104,28 +79,13 @@ void AcDbMText::setDatabaseDefaults(AcDbDatabase* database) {
 }
 
 Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
-    if (contents_.empty()) {
+    const db::TextMeasurer& measurer = db::textMeasurer();
+    const ge::Box3d box =
+        db::inkExtents(db::layoutMText(*this, db::textStyleData(style_), measurer), measurer);
+    if (box.isEmpty()) {
         return Acad::eInvalidExtents;
     }
-    std::size_t lines = 0;
-    std::size_t longest = 0;
-    measureLines(contents_, lines, longest);
-    const double w = width_ > 0.0 ? width_ : height_ * static_cast<double>(longest);
-    // The CAD program spaces lines at 5/3 of the text height times the spacing factor.
-    const double h = height_ * (1.0 + static_cast<double>(lines - 1) * lineSpacing_ * 5.0 / 3.0);
-    const int column = (attachment_ - 1) % 3;
-    const int row = (attachment_ - 1) / 3;
-    const double x0 = column == 0 ? 0.0 : column == 1 ? -w / 2.0 : -w;
-    const double y0 = row == 0 ? -h : row == 1 ? -h / 2.0 : 0.0;
-    const AcGeVector3d x = direction_.normal();
-    const AcGeVector3d y = normal_.crossProduct(x).normal();
-    AcDbExtents box;
-    for (const double u : {x0, x0 + w}) {
-        for (const double v : {y0, y0 + h}) {
-            box.addPoint(location_ + x * u + y * v);
-        }
-    }
-    extents = box;
+    extents = AcDbExtents(box);
     return Acad::eOk;
 }
 

@@ -9,9 +9,8 @@
 #include <string_view>
 
 // Location, direction and normal in world coordinates (DXF 10, 11, 210). The contents keep
-// the inline formatting codes as written. Extents are estimated without fonts: width (or,
-// when 0, the longest line at one height per character) by the number of lines at the line
-// spacing, anchored by the attachment point.
+// the inline formatting codes as written. Extents are the box of the ink of its lines as
+// db::layoutMText places them with the installed text measurer (see db::textMeasurer).
 class AcDbMText : public rx::Members<AcDbMText, AcDbEntity> {
 public:
     static constexpr std::u16string_view kClassName = u"AcDbMText";

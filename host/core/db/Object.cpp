@@ -5,8 +5,28 @@
 #include "host/core/db/DxfTag.h"
 #include "host/core/db/ObjectStub.h"
 
+namespace {
+
+std::unique_ptr<db::TagList> copyOf(const std::unique_ptr<db::TagList>& tags) {
+    return tags ? std::make_unique<db::TagList>(*tags) : nullptr;
+}
+
+} // namespace
+
 AcDbObject::AcDbObject() = default;
 AcDbObject::~AcDbObject() = default;
+
+AcDbObject::AcDbObject(const AcDbObject& other)
+    : rx::Members<AcDbObject, AcRxObject>(other), owner_(other.owner_),
+      keptTags_(copyOf(other.keptTags_)) {}
+
+AcDbObject& AcDbObject::operator=(const AcDbObject& other) {
+    if (this != &other) {
+        owner_ = other.owner_;
+        keptTags_ = copyOf(other.keptTags_);
+    }
+    return *this;
+}
 
 AcDbHandle AcDbObject::handle() const {
     return objectId().handle();
@@ -75,7 +95,15 @@ db::TagList& AcDbObject::keptTags() {
 }
 
 Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
-    return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite;
+    if (stub_ == nullptr) {
+        return Acad::eOk;
+    }
+    if (!stub_->writer) {
+        return Acad::eNotOpenForWrite;
+    }
+    // The setter is about to change the object: the undo journal keeps its state first.
+    stub_->database->objectToBeModified(*stub_);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::assertReadEnabled() const {

@@ -28,8 +28,6 @@ public:
     static constexpr std::u16string_view kClassName = u"AcDbObject";
 
     ~AcDbObject() override;
-    AcDbObject(const AcDbObject&) = delete;
-    AcDbObject& operator=(const AcDbObject&) = delete;
 
     // The id of a resident object; the null id for a new one.
     AcDbObjectId objectId() const { return AcDbObjectId(stub_); }
@@ -71,7 +69,14 @@ public:
 
 protected:
     AcDbObject();
-    // eOk when the object may be changed now: it is new, or resident and open for write.
+    // A copy of the state (the owner and the kept tags), never of the identity: a copy is a new
+    // object, and assigning to a resident object keeps its id and open state. The undo journal
+    // keeps objects' states so (clone, copyFrom).
+    AcDbObject(const AcDbObject& other);
+    AcDbObject& operator=(const AcDbObject& other);
+    // eOk when the object may be changed now: it is new, or resident and open for write. Every
+    // setter asks it before it changes anything: the undo journal keeps the object's state
+    // then (once per group).
     Acad::ErrorStatus assertWriteEnabled() const;
     // eOk when the object may be read now: it is new, or resident and open.
     Acad::ErrorStatus assertReadEnabled() const;

@@ -13,7 +13,9 @@ class AcDbDatabase;
 namespace db {
 
 // Owned by the database and never freed before it. The object is owned here from the moment
-// it becomes resident; erasing only sets the flag (unerase brings the object back).
+// it becomes resident; erasing only sets the flag (unerase brings the object back). An object
+// whose addition was undone is detached: erased, out of its list and without its handle in
+// the database's table; its object goes when the addition can no longer be redone.
 struct ObjectStub {
     AcDbDatabase* database = nullptr;
     std::unique_ptr<AcDbObject> object;
@@ -23,6 +25,7 @@ struct ObjectStub {
     std::uint32_t readers = 0;
     bool writer = false;
     bool erased = false;
+    bool detached = false;
     // In the spatial index, under indexedBox.
     bool indexed = false;
     ge::Box2d indexedBox;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/Derived.h"
 #include "host/core/ge/Chain2d.h"
 #include "host/core/ge/PieceIndex.h"
 #include "host/core/ge/Point2d.h"
@@ -97,5 +98,5 @@ private:
     double constantWidth_ = 0.0;
     double thickness_ = 0.0;
     bool plinegen_ = false;
-    mutable std::unique_ptr<ge::ChainIndex2d> pieceIndex_;
+    mutable db::Derived<ge::ChainIndex2d> pieceIndex_;
 };

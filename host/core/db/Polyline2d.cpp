@@ -98,7 +98,7 @@ Acad::ErrorStatus AcDb2dPolyline::setDefaultWidths(double startWidth, double end
 }
 
 void AcDb2dPolyline::setSeqEnd(const db::SubRecord& seqEnd) {
-    seqEnd_ = std::make_unique<db::SubRecord>(seqEnd);
+    seqEnd_ = seqEnd;
 }
 
 const ge::Chain2d& AcDb2dPolyline::chain() const {

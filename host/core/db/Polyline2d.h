@@ -2,19 +2,19 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/Derived.h"
+#include "host/core/db/DxfTag.h"
 #include "host/core/ge/Chain2d.h"
 #include "host/core/ge/PieceIndex.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/ge/Vector3d.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace db {
-
-struct TagList;
-struct SubRecord;
 
 // One VERTEX of a heavy polyline, kept whole for the round trip.
 struct Vertex2d {
@@ -90,7 +90,7 @@ public:
     Acad::ErrorStatus setDefaultWidths(double startWidth, double endWidth);
 
     // Host side: the SEQEND that closes the vertex list.
-    const db::SubRecord* seqEnd() const { return seqEnd_.get(); }
+    const db::SubRecord* seqEnd() const { return seqEnd_ ? &*seqEnd_ : nullptr; }
     void setSeqEnd(const db::SubRecord& seqEnd);
     // The curve through the vertices that lie on it (see above).
     const ge::Chain2d& chain() const;
@@ -110,7 +110,7 @@ private:
     double defaultEndWidth_ = 0.0;
     int flags_ = 0;
     int curveType_ = 0;
-    std::unique_ptr<db::SubRecord> seqEnd_;
-    mutable std::unique_ptr<ge::Chain2d> chain_;
-    mutable std::unique_ptr<ge::ChainIndex2d> pieceIndex_;
+    std::optional<db::SubRecord> seqEnd_;
+    mutable db::Derived<ge::Chain2d> chain_;
+    mutable db::Derived<ge::ChainIndex2d> pieceIndex_;
 };

@@ -81,7 +81,7 @@ Acad::ErrorStatus AcDb3dPolyline::setClosed(bool closed) {
 }
 
 void AcDb3dPolyline::setSeqEnd(const db::SubRecord& seqEnd) {
-    seqEnd_ = std::make_unique<db::SubRecord>(seqEnd);
+    seqEnd_ = seqEnd;
 }
 
 const ge::Chain3d& AcDb3dPolyline::chain() const {

@@ -2,18 +2,18 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/Derived.h"
+#include "host/core/db/DxfTag.h"
 #include "host/core/ge/Chain3d.h"
 #include "host/core/ge/PieceIndex.h"
 #include "host/core/ge/Point3d.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace db {
-
-struct TagList;
-struct SubRecord;
 
 // One VERTEX of a 3D polyline, kept whole for the round trip.
 struct Vertex3d {
@@ -61,7 +61,7 @@ public:
     bool isClosed() const override { return (flags_ & kClosed) != 0; }
     Acad::ErrorStatus setClosed(bool closed);
 
-    const db::SubRecord* seqEnd() const { return seqEnd_.get(); }
+    const db::SubRecord* seqEnd() const { return seqEnd_ ? &*seqEnd_ : nullptr; }
     void setSeqEnd(const db::SubRecord& seqEnd);
     const ge::Chain3d& chain() const;
 
@@ -75,7 +75,7 @@ private:
     std::vector<db::Vertex3d> vertices_;
     int flags_ = k3dPolyline;
     int curveType_ = 0;
-    std::unique_ptr<db::SubRecord> seqEnd_;
-    mutable std::unique_ptr<ge::Chain3d> chain_;
-    mutable std::unique_ptr<ge::ChainIndex3d> pieceIndex_;
+    std::optional<db::SubRecord> seqEnd_;
+    mutable db::Derived<ge::Chain3d> chain_;
+    mutable db::Derived<ge::ChainIndex3d> pieceIndex_;
 };

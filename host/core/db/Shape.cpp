@@ -1,21 +1,11 @@
 // Extents, flattening, segment intersections and ends of a shape, dispatched to ge.
 #include "host/core/db/Shape.h"
 
+#include "host/core/db/Overloaded.h"
 #include "host/core/ge/Flatten.h"
 #include "host/core/ge/Intersect.h"
 
 namespace db {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-} // namespace
 
 ge::Box3d extents(const Shape& shape) {
     return std::visit(Overloaded{

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/core/db/Curve.h"
+#include "host/core/db/Derived.h"
 #include "host/core/ge/NurbCurve3d.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/ge/Vector3d.h"
@@ -111,5 +112,5 @@ private:
     double knotTolerance_ = 1e-10;
     double controlPointTolerance_ = 1e-10;
     double fitTolerance_ = 0.0;
-    mutable std::unique_ptr<AcGeNurbCurve3d> curve_;
+    mutable db::Derived<AcGeNurbCurve3d> curve_;
 };

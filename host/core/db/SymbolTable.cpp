@@ -141,38 +141,25 @@ void AcDbSymbolTable::rebuildIndex() const {
 
 AcDbSymbolTableIterator::AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning,
                                                  bool skipDeleted)
-    : table_(&table) {
+    : cursor_(table.recordIds()) {
     start(atBeginning, skipDeleted);
 }
 
 void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
-    position_ = atBeginning ? 0 : static_cast<std::ptrdiff_t>(table_->recordIds().size()) - 1;
-    skip(atBeginning, skipDeleted);
+    cursor_.start(atBeginning, skipDeleted);
 }
 
 bool AcDbSymbolTableIterator::done() const {
-    return position_ < 0 || position_ >= static_cast<std::ptrdiff_t>(table_->recordIds().size());
+    return cursor_.done();
 }
 
 void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
-    position_ += forward ? 1 : -1;
-    skip(forward, skipDeleted);
-}
-
-void AcDbSymbolTableIterator::skip(bool forward, bool skipDeleted) {
-    while (skipDeleted && !done() &&
-           table_->recordIds()[static_cast<std::size_t>(position_)].isErased()) {
-        position_ += forward ? 1 : -1;
-    }
+    cursor_.step(forward, skipDeleted);
 }
 
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
-    if (done()) {
-        id = AcDbObjectId();
-        return Acad::eInvalidIndex;
-    }
-    id = table_->recordIds()[static_cast<std::size_t>(position_)];
-    return Acad::eOk;
+    id = cursor_.id();
+    return done() ? Acad::eInvalidIndex : Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record,

@@ -1,6 +1,7 @@
 // AcDbSymbolTable and AcDbSymbolTableRecord: named records of a drawing (layers, styles, ...).
 #pragma once
 
+#include "host/core/db/IdListCursor.h"
 #include "host/core/db/Object.h"
 
 #include <cstddef>
@@ -98,10 +99,7 @@ public:
                                 bool openErasedRecord = false) const;
 
 private:
-    void skip(bool forward, bool skipDeleted);
-
-    const AcDbSymbolTable* table_;
-    std::ptrdiff_t position_ = 0;
+    db::IdListCursor cursor_;
 };
 
 namespace db {

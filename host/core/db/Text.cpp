@@ -4,6 +4,7 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/EntityVisitor.h"
 #include "host/core/db/Planar.h"
+#include "host/core/db/TextLayout.h"
 
 #include <cmath>
 
@@ -111,54 +112,13 @@ void AcDbText::setDatabaseDefaults(AcDbDatabase* database) {
 }
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
-    if (text_.empty()) {
+    const db::TextMeasurer& measurer = db::textMeasurer();
+    const ge::Box3d box =
+        db::inkExtents(db::layoutText(*this, db::textStyleData(style_), measurer), measurer);
+    if (box.isEmpty()) {
         return Acad::eInvalidExtents;
     }
-    const double h = height_;
-    double w = h * widthFactor_ * static_cast<double>(text_.size());
-    // The anchor and the box around it in the text's own axes (x along the baseline).
-    AcGePoint3d anchor = isDefaultAlignment() ? position_ : alignment_;
-    double x0 = 0.0;
-    double y0 = 0.0;
-    switch (horizontal_) {
-    case AcDb::kTextCenter:
-        x0 = -w / 2.0;
-        break;
-    case AcDb::kTextRight:
-        x0 = -w;
-        break;
-    case AcDb::kTextMid:
-        x0 = -w / 2.0;
-        y0 = -h / 2.0;
-        break;
-    case AcDb::kTextAlign:
-    case AcDb::kTextFit:
-        // The text fills the baseline from the position to the alignment point.
-        anchor = position_;
-        w = std::hypot(alignment_.x - position_.x, alignment_.y - position_.y);
-        break;
-    case AcDb::kTextLeft:
-        break;
-    }
-    if (horizontal_ != AcDb::kTextMid && horizontal_ != AcDb::kTextAlign &&
-        horizontal_ != AcDb::kTextFit) {
-        if (vertical_ == AcDb::kTextVertMid) {
-            y0 = -h / 2.0;
-        } else if (vertical_ == AcDb::kTextTop) {
-            y0 = -h;
-        }
-    }
-    const ge::OcsPlane plane(normal_);
-    const double c = std::cos(rotation_);
-    const double s = std::sin(rotation_);
-    AcDbExtents box;
-    for (const double x : {x0, x0 + w}) {
-        for (const double y : {y0, y0 + h}) {
-            const AcGePoint3d corner(anchor.x + x * c - y * s, anchor.y + x * s + y * c, anchor.z);
-            box.addPoint(plane.toWorld(corner));
-        }
-    }
-    extents = box;
+    extents = AcDbExtents(box);
     return Acad::eOk;
 }
 

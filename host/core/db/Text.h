@@ -14,8 +14,9 @@
 // the position is where the CAD program would put the text's start (the host does not compute
 // it from font metrics: it keeps what it is given).
 //
-// Extents are estimated without fonts: the text box is height high and one height times the
-// width factor wide per character, anchored by the alignment, turned by the rotation.
+// Extents are the box of its ink as db::layoutText places it with the installed text measurer
+// (see db::textMeasurer; without fonts, the estimate: a box one height high and one height times
+// the width factor wide per character, anchored by the alignment, turned by the rotation).
 class AcDbText : public rx::Members<AcDbText, AcDbEntity> {
 public:
     static constexpr std::u16string_view kClassName = u"AcDbText";

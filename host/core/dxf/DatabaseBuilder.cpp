@@ -31,11 +31,30 @@ AcDbSymbolTable* tableOf(AcDbObjectId id) {
     return AcDbSymbolTable::cast(AcDbDatabase::peek(id));
 }
 
+// Visits the entities of the runs in order with the objects a few entities ahead brought into
+// the cache: they were made on the reader's threads and lie all over memory, so that the build,
+// which touches each of them once, would otherwise wait on memory at every one.
+template <class Visit>
+void forEachStaged(std::vector<EntityRun>& runs, Visit visit) {
+    constexpr std::size_t kAhead = 8;
+    for (EntityRun& run : runs) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (i + kAhead < run.size()) {
+                if (const char* ahead =
+                        reinterpret_cast<const char*>(run[i + kAhead].entity.get())) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
+            }
+            visit(run[i]);
+        }
+    }
+}
+
 class Builder {
 public:
-    Builder(std::string_view text, const ReadContext& context, Warnings& warnings)
-        : text_(text), context_(context), warnings_(warnings),
-          db_(std::make_unique<AcDbDatabase>(false)) {}
+    Builder(const ReadContext& context, Warnings& warnings)
+        : context_(context), warnings_(warnings), db_(std::make_unique<AcDbDatabase>(false)) {}
 
     std::unique_ptr<AcDbDatabase> build(StagedDrawing&& drawing, std::optional<Diagnostic>& error);
 
@@ -45,8 +64,18 @@ private:
     void takeHandle(AcDbHandle& handle, std::size_t line);
     void takeEntityHandles(StagedEntity& staged);
 
-    // Names.
+    // Names. A record that entities or layers name, by the name as the file has it: looked up
+    // once in the table (each name decoded once), made with a warning when the table lacks it.
+    struct NamedKind {
+        std::unordered_map<RawName, AcDbObjectId>& cache;
+        AcDbObjectId table;
+        std::u16string_view what;      // "layer"
+        std::u16string_view tableName; // "LAYER"
+    };
     std::u16string decode(RawName name, std::size_t line);
+    template <class Record, class Prepare>
+    AcDbObjectId recordNamed(RawName name, std::size_t line, const NamedKind& kind,
+                             Prepare prepare);
     AcDbObjectId layerNamed(RawName name, std::size_t line);
     AcDbObjectId linetypeNamed(RawName name, std::size_t line);
     AcDbObjectId styleNamed(RawName name, std::size_t line);
@@ -67,7 +96,6 @@ private:
     void ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t line);
     void ensureDimensionStyle(const db::KeptEntity& dimension, std::size_t line);
 
-    std::string_view text_;
     const ReadContext& context_;
     Warnings& warnings_;
     std::unique_ptr<AcDbDatabase> db_;
@@ -78,6 +106,8 @@ private:
     std::unordered_map<RawName, AcDbObjectId> styles_;
     std::unordered_map<RawName, AcDbObjectId> blocks_;
     std::unordered_map<AcDbHandle, AcDbObjectId> blockRecordsByHandle_;
+    // The linetype of entities that name none.
+    AcDbObjectId byLayer_;
     // INSERTs: the block they are in, the block they insert, their line.
     struct Insertion {
         AcDbObjectId from;
@@ -164,8 +194,10 @@ void Builder::planHandles(StagedDrawing& drawing) {
             takeHandle(r.handle, r.line);
         }
     }
-    for (StagedEntity& e : drawing.entities) {
-        takeHandle(e.handle, e.line);
+    for (EntityRun& run : drawing.entities) {
+        for (StagedEntity& e : run) {
+            takeHandle(e.handle, e.line);
+        }
     }
     for (StagedBlock& b : drawing.blocks) {
         for (StagedEntity& e : b.entities) {
@@ -182,9 +214,7 @@ void Builder::planHandles(StagedDrawing& drawing) {
             takeEntityHandles(e);
         }
     }
-    for (StagedEntity& e : drawing.entities) {
-        takeEntityHandles(e);
-    }
+    forEachStaged(drawing.entities, [this](StagedEntity& e) { takeEntityHandles(e); });
     db_->setHandseed(AcDbHandle(highest_ + 1));
     // The file's seed too, before anything is made: records the reader adds take handles above
     // every handle the file gave out.
@@ -211,71 +241,56 @@ AcDbObjectId Builder::record(AcDbObjectId table, std::u16string_view name) const
     return t != nullptr ? t->find(name, false) : AcDbObjectId();
 }
 
+template <class Record, class Prepare>
+AcDbObjectId Builder::recordNamed(RawName name, std::size_t line, const NamedKind& kind,
+                                  Prepare prepare) {
+    const auto it = kind.cache.find(name);
+    if (it != kind.cache.end()) {
+        return it->second;
+    }
+    const std::u16string decoded = decode(name, line);
+    AcDbObjectId id = record(kind.table, decoded);
+    if (id.isNull()) {
+        auto created = std::make_unique<Record>();
+        if (created->setName(decoded) == Acad::eOk) {
+            prepare(*created);
+            db_->addObject(std::move(created), kind.table, {}, &id);
+            warnings_.add(line, std::u16string(kind.what) + u" \"" + decoded +
+                                    u"\" is not in the " + std::u16string(kind.tableName) +
+                                    u" table: created");
+        }
+    }
+    kind.cache.emplace(name, id);
+    return id;
+}
+
 AcDbObjectId Builder::layerNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return db_->layerZero();
     }
-    const auto it = layers_.find(name);
-    if (it != layers_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->layerTableId(), decoded);
-    if (id.isNull()) {
-        auto layer = std::make_unique<AcDbLayerTableRecord>();
-        if (layer->setName(decoded) == Acad::eOk) {
-            layer->setLinetypeObjectId(db_->continuousLinetype());
-            db_->addObject(std::move(layer), db_->layerTableId(), {}, &id);
-            warnings_.add(line, u"layer \"" + decoded + u"\" is not in the LAYER table: created");
-        }
-    }
-    layers_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbLayerTableRecord>(
+        name, line, {layers_, db_->layerTableId(), u"layer", u"LAYER"},
+        [this](AcDbLayerTableRecord& layer) {
+            layer.setLinetypeObjectId(db_->continuousLinetype());
+        });
 }
 
 AcDbObjectId Builder::linetypeNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return {};
     }
-    const auto it = linetypes_.find(name);
-    if (it != linetypes_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->linetypeTableId(), decoded);
-    if (id.isNull()) {
-        auto linetype = std::make_unique<AcDbLinetypeTableRecord>();
-        if (linetype->setName(decoded) == Acad::eOk) {
-            db_->addObject(std::move(linetype), db_->linetypeTableId(), {}, &id);
-            warnings_.add(line,
-                          u"linetype \"" + decoded + u"\" is not in the LTYPE table: created");
-        }
-    }
-    linetypes_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbLinetypeTableRecord>(
+        name, line, {linetypes_, db_->linetypeTableId(), u"linetype", u"LTYPE"},
+        [](AcDbLinetypeTableRecord&) {});
 }
 
 AcDbObjectId Builder::styleNamed(RawName name, std::size_t line) {
     if (name.empty()) {
         return {};
     }
-    const auto it = styles_.find(name);
-    if (it != styles_.end()) {
-        return it->second;
-    }
-    const std::u16string decoded = decode(name, line);
-    AcDbObjectId id = record(db_->textStyleTableId(), decoded);
-    if (id.isNull()) {
-        auto style = std::make_unique<AcDbTextStyleTableRecord>();
-        if (style->setName(decoded) == Acad::eOk) {
-            style->setFileName(u"txt");
-            db_->addObject(std::move(style), db_->textStyleTableId(), {}, &id);
-            warnings_.add(line,
-                          u"text style \"" + decoded + u"\" is not in the STYLE table: created");
-        }
-    }
-    styles_.emplace(name, id);
-    return id;
+    return recordNamed<AcDbTextStyleTableRecord>(
+        name, line, {styles_, db_->textStyleTableId(), u"text style", u"STYLE"},
+        [](AcDbTextStyleTableRecord& style) { style.setFileName(u"txt"); });
 }
 
 void Builder::addTypedTable(StagedTable& table, AcDbObjectId tableId) {
@@ -331,6 +346,7 @@ void Builder::addTables(StagedDrawing& drawing) {
     };
     addNamed(u"LTYPE", db_->linetypeTableId());
     addDefaultLinetypes();
+    byLayer_ = db_->byLayerLinetype();
     addNamed(u"LAYER", db_->layerTableId());
     addNamed(u"STYLE", db_->textStyleTableId());
     addDefaults();
@@ -476,7 +492,7 @@ void Builder::addBlocks(StagedDrawing& drawing, StagedTable* blockRecords) {
 std::unique_ptr<AcDbEntity> Builder::keptInsert(StagedEntity& staged) {
     Warnings ignored;
     ReadContext context = context_;
-    TagScanner scanner(text_.substr(0, staged.end), staged.begin, staged.line);
+    TagScanner scanner(staged.recordText, staged.line);
     RecordReader reader(scanner, context, ignored);
     Tag start;
     scanner.next(start);
@@ -499,9 +515,9 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
         return;
     }
     entity->setLayer(layerNamed(staged.layer, staged.line));
-    if (!staged.linetype.empty()) {
-        entity->setLinetype(linetypeNamed(staged.linetype, staged.line));
-    }
+    // ByLayer given here spares the database a lookup by name per entity.
+    entity->setLinetype(staged.linetype.empty() ? byLayer_
+                                                : linetypeNamed(staged.linetype, staged.line));
     if (auto* text = AcDbText::cast(entity); text != nullptr && !staged.textStyle.empty()) {
         text->setTextStyle(styleNamed(staged.textStyle, staged.line));
     } else if (auto* mtext = AcDbMText::cast(entity);
@@ -628,20 +644,34 @@ void Builder::ensureDimensionBlock(const db::KeptEntity& dimension, std::size_t 
 void Builder::addEntities(StagedDrawing& drawing) {
     const AcDbObjectId model = db_->modelSpaceId();
     const AcDbObjectId paper = db_->paperSpaceId();
-    for (StagedEntity& staged : drawing.entities) {
-        AcDbObjectId owner = staged.paperSpace ? paper : model;
-        // An owner given by handle that is a layout's block (another paper space) is kept.
-        if (!staged.owner.isNull()) {
-            const auto it = blockRecordsByHandle_.find(staged.owner);
+    // The layout block a handle names, if any: every entity names its owner, nearly always the
+    // same one, so the answer for the last handle is kept.
+    AcDbHandle lastHandle;
+    AcDbObjectId lastLayout;
+    const auto layoutOf = [&](AcDbHandle handle) {
+        if (handle != lastHandle) {
+            lastHandle = handle;
+            lastLayout = AcDbObjectId();
+            const auto it = blockRecordsByHandle_.find(handle);
             if (it != blockRecordsByHandle_.end()) {
                 const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(it->second));
                 if (block != nullptr && block->isLayout()) {
-                    owner = it->second;
+                    lastLayout = it->second;
                 }
             }
         }
+        return lastLayout;
+    };
+    forEachStaged(drawing.entities, [&](StagedEntity& staged) {
+        AcDbObjectId owner = staged.paperSpace ? paper : model;
+        // An owner given by handle that is a layout's block (another paper space) is kept.
+        if (!staged.owner.isNull()) {
+            if (const AcDbObjectId layout = layoutOf(staged.owner); !layout.isNull()) {
+                owner = layout;
+            }
+        }
         addEntity(staged, owner);
-    }
+    });
     drawing.entities.clear();
 }
 
@@ -771,10 +801,9 @@ std::unique_ptr<AcDbDatabase> Builder::build(StagedDrawing&& drawing,
 
 } // namespace
 
-std::unique_ptr<AcDbDatabase> buildDatabase(std::string_view text, const ReadContext& context,
-                                            StagedDrawing&& drawing, Warnings& warnings,
-                                            std::optional<Diagnostic>& error) {
-    return Builder(text, context, warnings).build(std::move(drawing), error);
+std::unique_ptr<AcDbDatabase> buildDatabase(const ReadContext& context, StagedDrawing&& drawing,
+                                            Warnings& warnings, std::optional<Diagnostic>& error) {
+    return Builder(context, warnings).build(std::move(drawing), error);
 }
 
 } // namespace dxf

@@ -23,10 +23,7 @@ namespace dxf {
 // Continuous, text style "Standard" and the blocks *Model_Space and *Paper_Space when the file
 // has none. An INSERT of a block that does not exist is kept as read. A block that inserts
 // itself, directly or through other blocks, makes the file unreadable (error).
-//
-// text is the file's bytes, which the staged names point into.
-std::unique_ptr<AcDbDatabase> buildDatabase(std::string_view text, const ReadContext& context,
-                                            StagedDrawing&& drawing, Warnings& warnings,
-                                            std::optional<Diagnostic>& error);
+std::unique_ptr<AcDbDatabase> buildDatabase(const ReadContext& context, StagedDrawing&& drawing,
+                                            Warnings& warnings, std::optional<Diagnostic>& error);
 
 } // namespace dxf

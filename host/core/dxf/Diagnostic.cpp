@@ -1,6 +1,8 @@
 // Bounded warning lists and the small message builders.
 #include "host/core/dxf/Diagnostic.h"
 
+#include <algorithm>
+
 namespace dxf {
 
 void Warnings::add(std::size_t line, std::u16string message) {
@@ -18,6 +20,19 @@ void Warnings::append(Warnings&& other) {
     dropped_ += other.dropped_;
     other.kept_.clear();
     other.dropped_ = 0;
+}
+
+void Warnings::rollBack(const Mark& mark) {
+    kept_.resize(std::min(kept_.size(), mark.kept));
+    dropped_ = std::min(dropped_, mark.dropped);
+}
+
+void Warnings::shiftLines(std::size_t delta) {
+    for (Diagnostic& d : kept_) {
+        if (d.line > 0) {
+            d.line += delta;
+        }
+    }
 }
 
 std::vector<Diagnostic> Warnings::take() {

@@ -29,6 +29,17 @@ public:
     void append(Warnings&& other);
     bool empty() const { return kept_.empty(); }
 
+    // What has been added so far, to take back the warnings of a record that is read again.
+    struct Mark {
+        std::size_t kept = 0;
+        std::size_t dropped = 0;
+    };
+    Mark mark() const { return {kept_.size(), dropped_}; }
+    void rollBack(const Mark& mark);
+    // Adds delta to every line (not to 0, the file as a whole): warnings of a part of a file
+    // counted from its own first line.
+    void shiftLines(std::size_t delta);
+
 private:
     std::vector<Diagnostic> kept_;
     std::size_t dropped_ = 0;

@@ -8,9 +8,10 @@
 #include "host/core/db/MText.h"
 #include "host/core/db/Polyline.h"
 #include "host/core/db/Spline.h"
-#include "host/core/dxf/AtomicFile.h"
 #include "host/core/dxf/DrawingWriter.h"
 #include "host/core/dxf/TextCodec.h"
+#include "platform/codepage/Unicode.h"
+#include "platform/files/AtomicFile.h"
 
 #include <array>
 
@@ -105,13 +106,16 @@ WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& pa
     database.updateExt();
     WriteResult result;
     result.version = versionToWrite(database);
-    AtomicFile file;
-    if (!file.open(path)) {
-        result.error = Diagnostic{0, ascii(file.error())};
+    platform::files::AtomicFile file;
+    const auto failed = [&] {
+        result.error = Diagnostic{0, platform::utf8ToUtf16(file.error()).text};
         return result;
+    };
+    if (!file.open(path.string())) {
+        return failed();
     }
     const TextCodec codec = codecFor(database, result.version);
-    TagWriter out(codec, file.fd());
+    TagWriter out(codec, &file);
     DrawingWriter writer(database, out, result.version);
     writer.write();
     if (!writer.handlesBelowSeed()) {
@@ -120,14 +124,8 @@ WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& pa
         file.discard();
         return result;
     }
-    if (!out.flush()) {
-        result.error = Diagnostic{0, u"cannot write " + ascii(path.string())};
-        file.discard();
-        return result;
-    }
-    if (!file.commit()) {
-        result.error = Diagnostic{0, ascii(file.error())};
-        return result;
+    if (!out.flush() || !file.commit()) {
+        return failed();
     }
     result.warnings = writer.warnings();
     if (out.truncated() > 0) {

@@ -2,6 +2,7 @@
 #include "host/core/dxf/EntityParser.h"
 
 #include "host/core/db/KeptEntity.h"
+#include "host/core/dxf/KeptGeometryParser.h"
 #include "host/core/dxf/KindParser.h"
 #include "host/core/dxf/Numbers.h"
 
@@ -112,6 +113,7 @@ std::unique_ptr<AcDbEntity> keptEntity(RecordReader& reader, const Tag& start, S
     out.layer = found.layer;
     out.paperSpace = found.paperSpace;
     out.end = reader.scanner().offset();
+    interpretKeptEntity(*entity);
     if (name == u"POLYLINE") {
         TagScanner& scanner = reader.scanner();
         Tag tag;

@@ -1,11 +1,16 @@
-// Chunked, multi-threaded parsing of ENTITIES, merged in file order.
+// Chunked, multi-threaded parsing of ENTITIES through windows of the source, merged in file
+// order.
 #include "host/core/dxf/EntitySection.h"
 
+#include "host/core/db/BlockReference.h"
 #include "host/core/dxf/EntityParser.h"
 #include "host/core/dxf/RecordReader.h"
+#include "host/core/dxf/SourceText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace dxf {
@@ -14,66 +19,27 @@ namespace {
 // Below this a section is not worth the threads; above it each thread gets at least this much.
 constexpr std::size_t kMinChunkBytes = std::size_t{4} << 20;
 constexpr unsigned kMaxThreads = 16;
+// A chunk's window: small enough to stay in a core's cache while it is parsed, large enough
+// that a record seldom has to be read again after a refill.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
 
 bool isSectionEnd(std::string_view name) {
     return name == "ENDSEC" || name == "SECTION" || name == "EOF";
 }
 
-// One chunk's parse: entities from the first record at begin up to the first record starting
-// at or after end (or the section's end).
+// One chunk's parse: entities from its first record (begin, or the first record start at or
+// after it) up to the first record starting at or after end (or the section's end). Lines are
+// counted from 1 at the first record.
 struct Chunk {
     std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t firstLine = 0;
+    std::size_t end = kNoEnd;
+    bool findStart = false;
+    // Where the parse started: a record's 0 group.
+    std::size_t first = 0;
     EntitySectionResult result;
     bool sawSectionEnd = false;
 };
-
-void parseChunk(std::string_view text, const ReadContext& context, Chunk& chunk) {
-    EntitySectionResult& result = chunk.result;
-    TagScanner scanner(text, chunk.begin, chunk.firstLine);
-    RecordReader reader(scanner, context, result.warnings);
-    EntityParser parser(reader);
-    Tag tag;
-    while (true) {
-        const std::size_t at = scanner.offset();
-        if (at >= chunk.end && !scanner.atEnd()) {
-            result.endOffset = at;
-            result.endLine = scanner.line();
-            return;
-        }
-        if (!scanner.next(tag)) {
-            break;
-        }
-        if (tag.code != 0) {
-            reader.warn(tag.line, u"group " +
-                                      number(static_cast<std::size_t>(std::max(tag.code, 0))) +
-                                      u" outside an entity is ignored");
-            continue;
-        }
-        const std::string_view name = trimBlanks(tag.value);
-        if (isSectionEnd(name)) {
-            chunk.sawSectionEnd = true;
-            result.endOffset = scanner.lastTagOffset();
-            result.endLine = tag.line;
-            return;
-        }
-        StagedEntity staged;
-        if (parser.parse(tag, staged)) {
-            result.entities.push_back(std::move(staged));
-        }
-        if (scanner.failed()) {
-            break;
-        }
-    }
-    if (scanner.failed()) {
-        result.error = scanner.error();
-        return;
-    }
-    result.truncated = true;
-    result.endOffset = text.size();
-    result.endLine = scanner.line();
-}
 
 // A record name: letters, digits, '_' and '$', with at least one letter, so that a group code
 // (digits only) never passes for one. VERTEX, SEQEND and ATTRIB belong to the record before
@@ -91,97 +57,255 @@ bool isChunkStartName(std::string_view line) {
     return letter && line != "VERTEX" && line != "SEQEND" && line != "ATTRIB";
 }
 
-// The start of the first line at or after from that begins a record (a "0" line followed by
-// a name line); text.size() when there is none.
-std::size_t nextRecordStart(std::string_view text, std::size_t from) {
-    // Step to a line start.
-    if (from > 0 && text[from - 1] != '\n') {
-        const void* nl = std::memchr(text.data() + from, '\n', text.size() - from);
-        if (nl == nullptr) {
-            return text.size();
-        }
-        from = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-    }
-    std::size_t line = from;
-    while (line < text.size()) {
-        const void* nl = std::memchr(text.data() + line, '\n', text.size() - line);
-        if (nl == nullptr) {
-            return text.size();
-        }
-        const std::size_t next =
-            static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-        if (trimBlanks(text.substr(line, next - 1 - line)) == "0") {
-            const void* nl2 = std::memchr(text.data() + next, '\n', text.size() - next);
-            const std::size_t end2 =
-                nl2 == nullptr
-                    ? text.size()
-                    : static_cast<std::size_t>(static_cast<const char*>(nl2) - text.data());
-            if (isChunkStartName(text.substr(next, end2 - next))) {
-                return line;
+std::size_t sourceEndOf(const SourceWindow& window) {
+    return window.base() + window.sourceEnd();
+}
+
+// The bytes from offset to the next line end (without it), and the offset after that end; false
+// at the source's end. A line longer than a DXF line is given only in part (it is no "0" line
+// and no record name either way).
+bool lineAt(SourceWindow& window, std::size_t offset, std::string_view& line, std::size_t& next) {
+    for (;;) {
+        const std::string_view text = window.text();
+        const std::size_t base = window.base();
+        if (offset >= base && offset <= base + text.size()) {
+            const std::size_t at = offset - base;
+            const char* start = text.data() + at;
+            const std::size_t rest = text.size() - at;
+            if (const void* nl = std::memchr(start, '\n', rest)) {
+                const std::size_t length =
+                    static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+                line = text.substr(at, length);
+                next = offset + length + 1;
+                return true;
+            }
+            if (base + text.size() >= sourceEndOf(window)) {
+                line = text.substr(at);
+                next = offset + rest;
+                return rest > 0;
+            }
+            if (at == 0 && rest > TagScanner::kMaxLineBytes + 2) {
+                // An overlong line (no "0" line and no name): stepped over to its end.
+                line = {};
+                std::size_t skip = base + text.size();
+                for (;;) {
+                    window.moveTo(skip);
+                    const std::string_view part = window.text();
+                    if (part.empty()) {
+                        next = skip;
+                        return true;
+                    }
+                    if (const void* nl = std::memchr(part.data(), '\n', part.size())) {
+                        next =
+                            skip +
+                            static_cast<std::size_t>(static_cast<const char*>(nl) - part.data()) +
+                            1;
+                        return true;
+                    }
+                    skip += part.size();
+                }
             }
         }
-        line = next;
+        window.moveTo(offset);
     }
-    return text.size();
 }
 
-std::size_t countLines(std::string_view text, std::size_t begin, std::size_t end) {
-    return static_cast<std::size_t>(std::count(text.data() + begin, text.data() + end, '\n'));
+// The first record start at or after from (a line start holding "0" followed by a record name
+// line); the source's end when there is none.
+std::size_t findRecordStart(SourceWindow& window, std::size_t from) {
+    std::string_view line;
+    std::size_t at = from;
+    if (from > 0) {
+        // The first line start at or after from: after the line end at or after from - 1.
+        std::size_t next = 0;
+        if (!lineAt(window, from - 1, line, next)) {
+            return sourceEndOf(window);
+        }
+        at = next;
+    }
+    for (;;) {
+        std::size_t next = 0;
+        if (!lineAt(window, at, line, next)) {
+            return sourceEndOf(window);
+        }
+        if (trimBlanks(line) == "0") {
+            std::string_view name;
+            std::size_t after = 0;
+            if (lineAt(window, next, name, after) && isChunkStartName(name)) {
+                return at;
+            }
+        }
+        at = next;
+    }
 }
 
-EntitySectionResult parseOneThread(std::string_view text, std::size_t begin, std::size_t firstLine,
-                                   const ReadContext& context) {
-    Chunk chunk{begin, text.size(), firstLine, {}, false};
-    parseChunk(text, context, chunk);
+// Parses records from at (a record start, on relative line `line`) in the window; false when
+// the scanner starved, with the record to read again in at and line.
+bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chunk, NamePool& names,
+                   std::size_t& at, std::size_t& line) {
+    EntitySectionResult& result = chunk.result;
+    window.moveTo(at);
+    const std::size_t base = window.base();
+    TagScanner scanner(window.text(), at - base, line);
+    scanner.setSource(window.sourceEnd(), window.feed());
+    RecordReader reader(scanner, context, result.warnings);
+    EntityParser parser(reader);
+    Tag tag;
+    while (true) {
+        const std::size_t here = base + scanner.offset();
+        if (here >= chunk.end && !scanner.atEnd()) {
+            result.endOffset = here;
+            result.endLine = scanner.line();
+            return true;
+        }
+        const Warnings::Mark mark = result.warnings.mark();
+        const std::size_t recordLine = scanner.line();
+        if (!scanner.next(tag)) {
+            if (scanner.starved()) {
+                at = here;
+                line = recordLine;
+                return false;
+            }
+            break;
+        }
+        if (tag.code != 0) {
+            reader.warn(tag.line, u"group " +
+                                      number(static_cast<std::size_t>(std::max(tag.code, 0))) +
+                                      u" outside an entity is ignored");
+            continue;
+        }
+        const std::string_view name = trimBlanks(tag.value);
+        if (isSectionEnd(name)) {
+            chunk.sawSectionEnd = true;
+            result.endOffset = base + scanner.lastTagOffset();
+            result.endLine = tag.line;
+            return true;
+        }
+        StagedEntity staged;
+        const bool parsed = parser.parse(tag, staged);
+        if (scanner.starved()) {
+            result.warnings.rollBack(mark);
+            at = here;
+            line = recordLine;
+            return false;
+        }
+        if (parsed) {
+            staged.layer = names.intern(staged.layer);
+            staged.linetype = names.intern(staged.linetype);
+            staged.textStyle = names.intern(staged.textStyle);
+            staged.block = names.intern(staged.block);
+            keepInsertRecord(staged, scanner.text());
+            result.entities.back().push_back(std::move(staged));
+        }
+        if (scanner.failed()) {
+            break;
+        }
+    }
+    if (scanner.failed()) {
+        result.error = scanner.error();
+        return true;
+    }
+    result.truncated = true;
+    result.endOffset = base + scanner.text().size();
+    result.endLine = scanner.line();
+    return true;
+}
+
+// glibc grows a thread's heap a few pages at a time, and each step (mprotect) takes the
+// process's memory-map lock for writing, which stalls the page faults of every other thread: on
+// a dozen threads making vertex arrays, the threads waited longer than they parsed. Asking for
+// the chunk's likely need at once grows the heap in one step: the first block of that size is
+// mapped on its own and, freed, raises glibc's mapping threshold above it; the second then comes
+// from the thread's heap, which keeps its size for what the parse makes. Where the allocator
+// works otherwise this only costs two allocations.
+void growThreadHeap(std::size_t bytes) {
+    for (const std::size_t size : {bytes, bytes - bytes / 16}) {
+        // Touched, so that the compiler keeps the pair.
+        volatile char* block = static_cast<volatile char*>(std::malloc(size));
+        if (block != nullptr) {
+            block[0] = 0;
+        }
+        std::free(const_cast<char*>(block));
+    }
+}
+
+void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chunk) {
+    // More than a contour map's entities take (their vertex arrays and objects come to about
+    // half of their text); untouched, the rest costs no memory. A thread's heap holds at most
+    // 64 MiB.
+    const std::size_t end = std::min(chunk.end, source.size());
+    const std::size_t text = end > chunk.begin ? end - chunk.begin : 0;
+    growThreadHeap(std::min(text, std::size_t{48} << 20) * 3 / 4);
+    SourceWindow window(source, kWindowBytes);
+    std::size_t at = chunk.findStart ? findRecordStart(window, chunk.begin) : chunk.begin;
+    chunk.first = at;
+    std::size_t line = 1;
+    NamePool& names = *chunk.result.names.emplace_back(std::make_unique<NamePool>());
+    chunk.result.entities.emplace_back();
+    while (!parseInWindow(window, context, chunk, names, at, line)) {
+    }
+}
+
+// Counts a chunk's lines from the file's line `firstLine` on instead of from 1.
+void shiftLines(EntitySectionResult& result, std::size_t firstLine) {
+    const std::size_t delta = firstLine - 1;
+    for (EntityRun& run : result.entities) {
+        for (StagedEntity& e : run) {
+            e.line += delta;
+        }
+    }
+    result.warnings.shiftLines(delta);
+    if (result.error && result.error->line > 0) {
+        result.error->line += delta;
+    }
+    result.endLine += delta;
+}
+
+EntitySectionResult parseOneThread(const DxfSource& source, std::size_t begin,
+                                   std::size_t firstLine, const ReadContext& context) {
+    Chunk chunk;
+    chunk.begin = begin;
+    parseChunk(source, context, chunk);
+    shiftLines(chunk.result, firstLine);
     return std::move(chunk.result);
 }
 
 } // namespace
 
-EntitySectionResult readEntitySection(std::string_view text, std::size_t begin,
+void keepInsertRecord(StagedEntity& staged, std::string_view text) {
+    if (AcDbBlockReference::cast(staged.entity.get()) != nullptr && staged.end > staged.begin &&
+        staged.end <= text.size()) {
+        staged.recordText.assign(text.substr(staged.begin, staged.end - staged.begin));
+    }
+}
+
+EntitySectionResult readEntitySection(const DxfSource& source, std::size_t begin,
                                       std::size_t firstLine, const ReadContext& context,
                                       unsigned threads) {
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
     }
     threads = std::min(threads, kMaxThreads);
-    const std::size_t bytes = text.size() - begin;
+    const std::size_t bytes = source.size() > begin ? source.size() - begin : 0;
     const std::size_t count =
         std::min<std::size_t>(threads, std::max<std::size_t>(1, bytes / kMinChunkBytes));
     if (count <= 1) {
-        return parseOneThread(text, begin, firstLine, context);
+        return parseOneThread(source, begin, firstLine, context);
     }
 
+    // Each chunk finds its own first record and counts its own lines, all at once.
     std::vector<Chunk> chunks(count);
-    std::size_t at = begin;
     for (std::size_t i = 0; i < count; ++i) {
-        chunks[i].begin = at;
-        const std::size_t target = begin + bytes / count * (i + 1);
-        at = i + 1 == count ? text.size() : std::max(at, nextRecordStart(text, target));
-        chunks[i].end = at;
-    }
-    // Line numbers of the chunk starts, counted in parallel.
-    std::vector<std::size_t> lines(count, 0);
-    {
-        std::vector<std::thread> workers;
-        for (std::size_t i = 0; i < count; ++i) {
-            workers.emplace_back(
-                [&, i] { lines[i] = countLines(text, chunks[i].begin, chunks[i].end); });
-        }
-        for (std::thread& w : workers) {
-            w.join();
-        }
-    }
-    std::size_t line = firstLine;
-    for (std::size_t i = 0; i < count; ++i) {
-        chunks[i].firstLine = line;
-        line += lines[i];
+        chunks[i].begin = begin + bytes / count * i;
+        chunks[i].end = i + 1 == count ? kNoEnd : begin + bytes / count * (i + 1);
+        chunks[i].findStart = i > 0;
     }
     {
         std::vector<std::thread> workers;
-        for (std::size_t i = 0; i < count; ++i) {
-            workers.emplace_back([&, i] { parseChunk(text, context, chunks[i]); });
+        for (std::size_t i = 1; i < count; ++i) {
+            workers.emplace_back([&, i] { parseChunk(source, context, chunks[i]); });
         }
+        parseChunk(source, context, chunks[0]);
         for (std::thread& w : workers) {
             w.join();
         }
@@ -190,22 +314,24 @@ EntitySectionResult readEntitySection(std::string_view text, std::size_t begin,
     // Chunks in order up to the one that met the section's end; later ones read past it and
     // are dropped (the caller goes on from the end).
     EntitySectionResult merged;
-    std::size_t total = 0;
-    for (const Chunk& chunk : chunks) {
-        total += chunk.result.entities.size();
-    }
-    merged.entities.reserve(total);
+    std::size_t line = firstLine;
     for (std::size_t i = 0; i < count; ++i) {
         Chunk& chunk = chunks[i];
-        // A chunk that failed, or that read past the next one's start (a record that did not end
-        // where the boundary search thought), is read again in one pass.
+        // A chunk that failed, or that ended elsewhere than the next one starts (a record that
+        // did not end where the boundary search thought), is read again in one pass.
         const bool overran = !chunk.sawSectionEnd && !chunk.result.truncated && i + 1 < count &&
-                             chunk.result.endOffset != chunks[i + 1].begin;
+                             chunk.result.endOffset != chunks[i + 1].first;
         if (chunk.result.error || overran) {
-            return parseOneThread(text, begin, firstLine, context);
+            return parseOneThread(source, begin, firstLine, context);
         }
-        for (StagedEntity& e : chunk.result.entities) {
-            merged.entities.push_back(std::move(e));
+        const std::size_t chunkLines = chunk.result.endLine - 1;
+        shiftLines(chunk.result, line);
+        line += chunkLines;
+        for (EntityRun& run : chunk.result.entities) {
+            merged.entities.push_back(std::move(run));
+        }
+        for (std::unique_ptr<NamePool>& names : chunk.result.names) {
+            merged.names.push_back(std::move(names));
         }
         merged.warnings.append(std::move(chunk.result.warnings));
         merged.endOffset = chunk.result.endOffset;

@@ -1,6 +1,7 @@
 // The name a table kept as read goes by (VPORT, APPID, ...), for the reader and the writer alike.
 #pragma once
 
+#include "host/core/db/DxfTag.h"
 #include "host/core/db/KeptObject.h"
 
 #include <string_view>

@@ -25,6 +25,68 @@ bool inRange(int code, int first, int last) {
     return code >= first && code <= last;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+
+// The common case of a coordinate ("-756709.319", "2.5", "1e+20"): at most 19 digits whose
+// value a double holds exactly, scaled by an exact power of ten. One rounding of exact operands
+// is correctly rounded, so the result is the one from_chars gives (Clinger's fast path).
+// Anything else is left to from_chars (false). More than 19 digits may wrap digits around:
+// they are refused all the same.
+[[gnu::always_inline]] inline bool exactlyScaled(std::string_view text, double& result) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    const bool negative = n > 0 && p[0] == '-';
+    i += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    const auto takeDigits = [&] {
+        const std::size_t first = i;
+        for (; i < n && static_cast<unsigned char>(p[i] - '0') <= 9; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(p[i] - '0');
+        }
+        return i - first;
+    };
+    std::size_t count = takeDigits();
+    int exponent = 0;
+    if (i < n && p[i] == '.') {
+        ++i;
+        const std::size_t fraction = takeDigits();
+        count += fraction;
+        exponent = -static_cast<int>(fraction);
+    }
+    if (count == 0 || count > 19) {
+        return false;
+    }
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < n && p[i] == '-';
+        i += i < n && (p[i] == '-' || p[i] == '+') ? 1 : 0;
+        int written = 0;
+        int digitsOfExponent = 0;
+        for (; i < n && static_cast<unsigned char>(p[i] - '0') <= 9 && digitsOfExponent < 4; ++i) {
+            written = written * 10 + (p[i] - '0');
+            ++digitsOfExponent;
+        }
+        if (digitsOfExponent == 0) {
+            return false;
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    if (i != n || digits > kMaxExactInteger || exponent < -kMaxExactPower ||
+        exponent > kMaxExactPower) {
+        return false;
+    }
+    double value = static_cast<double>(digits);
+    value = exponent < 0 ? value / kExactPowers[-exponent] : value * kExactPowers[exponent];
+    result = negative ? -value : value;
+    return true;
+}
+
 } // namespace
 
 ValueKind valueKindOf(int code) {
@@ -60,8 +122,20 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return std::nullopt;
 }
 
+bool readReal(std::string_view text, double& value) {
+    if (exactlyScaled(text, value)) {
+        return true;
+    }
+    const std::optional<double> read = parseReal(text);
+    value = read.value_or(0.0);
+    return read.has_value();
+}
+
 std::optional<double> parseReal(std::string_view text) {
-    // The common case first: a plain number that fills the value.
+    if (double value = 0.0; exactlyScaled(text, value)) {
+        return value;
+    }
+    // A plain number that fills the value.
     {
         double value = 0.0;
         const char* end = text.data() + text.size();

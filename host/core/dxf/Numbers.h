@@ -23,6 +23,9 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 // are allowed. nan, inf and values that overflow a double (1e999) are refused: a coordinate
 // must be a number. A value too small for a double (1e-999) is read as 0.
 std::optional<double> parseReal(std::string_view text);
+// The same, for the reader's inner loop: true with the number in value. (An optional returned
+// through memory stalled the loop on every coordinate.)
+bool readReal(std::string_view text, double& value);
 
 // A number's or a handle's text as it is kept: without the blanks around it (a kept group
 // must read back as it was kept, and the line ends are the writer's).

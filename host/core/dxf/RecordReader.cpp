@@ -146,12 +146,12 @@ std::unique_ptr<db::TagList> RecordReader::takeKeptUnique() {
 }
 
 double RecordReader::real(const Tag& tag) {
-    const std::optional<double> value = parseReal(tag.value);
-    if (!value) {
+    double value = 0.0;
+    if (!readReal(tag.value, value)) {
         fail(tag, u"is not a number");
         return 0.0;
     }
-    return *value;
+    return value;
 }
 
 std::int64_t RecordReader::integer(const Tag& tag) {

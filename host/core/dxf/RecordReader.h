@@ -63,8 +63,9 @@ public:
     std::string_view name() const { return name_; }
     std::size_t startLine() const { return startLine_; }
     std::size_t startOffset() const { return startOffset_; }
-    // Bytes of text after the group last read: the most a count in the file may reserve for.
-    std::size_t bytesLeft() const { return scanner_.text().size() - scanner_.offset(); }
+    // Bytes of the file after the group last read: the most a count in the file may reserve
+    // for.
+    std::size_t bytesLeft() const { return scanner_.restOfSource(); }
 
     TagScanner& scanner() { return scanner_; }
     const ReadContext& context() const { return context_; }

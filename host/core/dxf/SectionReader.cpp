@@ -17,9 +17,11 @@ bool isNamed(const Tag& tag, std::string_view name) {
 
 } // namespace
 
-SectionReader::SectionReader(std::string_view text, unsigned threads, Warnings& warnings)
-    : text_(text), threads_(threads), warnings_(warnings), scanner_(text),
-      reader_(scanner_, context_, warnings) {}
+SectionReader::SectionReader(const DxfSource& source, unsigned threads, Warnings& warnings)
+    : source_(source), text_(source), threads_(threads), warnings_(warnings),
+      scanner_(text_.text()), reader_(scanner_, context_, warnings) {
+    scanner_.setSource(source.size(), text_.feed());
+}
 
 bool SectionReader::fail(const Diagnostic& error) {
     if (!failed_) {
@@ -41,10 +43,10 @@ bool SectionReader::truncatedIn(std::string_view section) {
 }
 
 bool SectionReader::read(StagedDrawing& drawing) {
-    if (text_.empty()) {
+    if (text_.text().empty()) {
         return fail({0, u"the file is empty"});
     }
-    if (text_.starts_with(kBinarySentinel)) {
+    if (text_.text().starts_with(kBinarySentinel)) {
         return fail({1, u"binary DXF is not supported (save the drawing as ASCII DXF)"});
     }
     Tag tag;
@@ -354,6 +356,7 @@ bool SectionReader::readBlock(const Tag& start, StagedDrawing& drawing) {
         }
         StagedEntity staged;
         if (parser.parse(tag, staged)) {
+            keepInsertRecord(staged, scanner_.text());
             block.entities.push_back(std::move(staged));
         }
         if (scanner_.failed()) {
@@ -396,17 +399,16 @@ bool SectionReader::readBlocks(StagedDrawing& drawing) {
 
 bool SectionReader::readEntities(StagedDrawing& drawing) {
     EntitySectionResult result =
-        readEntitySection(text_, scanner_.offset(), scanner_.line(), context_, threads_);
+        readEntitySection(source_, scanner_.offset(), scanner_.line(), context_, threads_);
     warnings_.append(std::move(result.warnings));
+    for (std::unique_ptr<NamePool>& names : result.names) {
+        drawing.names.push_back(std::move(names));
+    }
     if (result.error) {
         return fail(*result.error);
     }
-    if (drawing.entities.empty()) {
-        drawing.entities = std::move(result.entities);
-    } else {
-        for (StagedEntity& e : result.entities) {
-            drawing.entities.push_back(std::move(e));
-        }
+    for (EntityRun& run : result.entities) {
+        drawing.entities.push_back(std::move(run));
     }
     if (result.truncated) {
         scanner_.seek(result.endOffset, result.endLine);

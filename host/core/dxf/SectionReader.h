@@ -1,8 +1,10 @@
 // Reads the sections of a DXF file, in the order they come, into a staged drawing.
 #pragma once
 
+#include "host/core/dxf/DxfSource.h"
 #include "host/core/dxf/ReadContext.h"
 #include "host/core/dxf/RecordReader.h"
+#include "host/core/dxf/SourceText.h"
 #include "host/core/dxf/Staging.h"
 
 #include <optional>
@@ -14,9 +16,11 @@ namespace dxf {
 // them, up to EOF (what follows it is ignored). Header variables outside HEADER are taken with
 // a warning. The version and the code page are settled once the header has been read; the
 // parts before it are decoded with the default code page.
+//
+// The staged drawing refers to the reader's text (SourceText): the reader must outlive it.
 class SectionReader {
 public:
-    SectionReader(std::string_view text, unsigned threads, Warnings& warnings);
+    SectionReader(const DxfSource& source, unsigned threads, Warnings& warnings);
 
     // false on a failure: error() says where.
     bool read(StagedDrawing& drawing);
@@ -40,7 +44,8 @@ private:
     void skipRecord();
     bool truncatedIn(std::string_view section);
 
-    std::string_view text_;
+    const DxfSource& source_;
+    SourceText text_;
     unsigned threads_;
     Warnings& warnings_;
     TagScanner scanner_;

@@ -6,6 +6,7 @@
 #include "host/core/db/Entity.h"
 #include "host/core/db/Handle.h"
 #include "host/core/db/KeptObject.h"
+#include "host/core/dxf/NamePool.h"
 #include "host/core/dxf/TagScanner.h"
 
 #include <cstddef>
@@ -17,8 +18,9 @@
 
 namespace dxf {
 
-// Names as the file spells them: views into the file's bytes, decoded once per distinct name
-// when the drawing is built (a drawing names a few layers a million times).
+// Names as the file spells them: views into the reader's text of the file or into a NamePool,
+// decoded once per distinct name when the drawing is built (a drawing names a few layers a
+// million times).
 using RawName = std::string_view;
 
 // An entity parsed but not yet in a database: its references are still names and handles.
@@ -33,10 +35,11 @@ struct StagedEntity {
     RawName block;
     bool paperSpace = false;
     std::size_t line = 0;
-    // Bytes of the record in the file (its own groups, without followers), for keeping it as
-    // read when a reference cannot be resolved.
+    // Offsets of the record in the text it was parsed from (its own groups, without followers).
     std::size_t begin = 0;
     std::size_t end = 0;
+    // A typed INSERT's record as read, for keeping it so when its block does not exist.
+    std::string recordText;
     // An INSERT's attributes and SEQEND, added when the block reference is resolved.
     std::vector<db::SubRecord> attributes;
     std::optional<db::SubRecord> seqEnd;
@@ -104,14 +107,20 @@ struct StagedSection {
     std::vector<db::DxfTag> tags;
 };
 
+// Entities in file order, as one chunk of the file gave them.
+using EntityRun = std::vector<StagedEntity>;
+
 struct StagedDrawing {
     std::vector<StagedVariable> header;
     std::vector<StagedTable> tables;
     std::vector<StagedBlock> blocks;
-    std::vector<StagedEntity> entities;
+    // The entities of ENTITIES in file order: the runs one after the other.
+    std::vector<EntityRun> entities;
     std::vector<StagedObject> objects;
     // CLASSES and sections the host does not know (THUMBNAILIMAGE, ACDSDATA, ...), kept.
     std::vector<StagedSection> sections;
+    // The names the entities of ENTITIES refer to.
+    std::vector<std::unique_ptr<NamePool>> names;
 };
 
 } // namespace dxf

@@ -3,6 +3,7 @@
 
 #include "host/core/dxf/Diagnostic.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -17,16 +18,41 @@ struct Tag {
     std::size_t line = 0;
 };
 
+// Brings more of a source's bytes into a scanner's text when the scanner reaches its end.
+class TextFeed {
+public:
+    enum class Extended {
+        grown, // text holds more bytes after the same start
+        ended, // the source has no more bytes (it may be shorter than it was when opened)
+        full,  // more bytes exist, but not without moving the text (see TagScanner::starved)
+    };
+    // Makes text (which begins at the feed's first byte) reach past offset `from` by as much as
+    // the feed holds, at least a longest line when the source has it.
+    virtual Extended extend(std::string_view& text, std::size_t from) = 0;
+
+protected:
+    ~TextFeed() = default;
+};
+
 // Reads groups one by one. The first failure (a code that is not a number, a line longer than
 // kMaxLineBytes, a code without its value line at the end of the text) stops the scanner: every
 // later next() returns false and error() names the line. Parsers built on the scanner report
 // their own failures through fail(), so that one error, the first, describes a chunk of text.
 //
 // A UTF-8 byte-order mark at the very start is skipped. Nothing is allocated.
+//
+// The text may be part of a longer source (setSource): when the scanner reaches the end of its
+// text inside the source, the feed brings more. A feed that cannot do so in place leaves the
+// scanner starved: next() returns false without a failure, and the caller reads the record
+// again from a text that holds more (the views it was given stay valid until then).
 class TagScanner {
 public:
     // DXF strings are at most a few thousand bytes; longer lines are taken as damage.
     static constexpr std::size_t kMaxLineBytes = 65536;
+    // The quick way reads a code line of at most this many bytes (its line end included) ...
+    static constexpr std::size_t kQuickCodeBytes = 12;
+    // ... when at least this many bytes are left in the text.
+    static constexpr std::size_t kQuickBytes = 32;
 
     // firstLine numbers the first line of text (a chunk of a file starts at its own line).
     explicit TagScanner(std::string_view text, std::size_t firstLine = 1);
@@ -43,6 +69,17 @@ public:
     // elsewhere).
     void seek(std::size_t offset, std::size_t line);
 
+    // The text is the start of a source of sourceEnd bytes (in the text's offsets), which feed
+    // (if any) brings in as the scanner needs them.
+    void setSource(std::size_t sourceEnd, TextFeed* feed) {
+        sourceEnd_ = sourceEnd;
+        feed_ = feed;
+    }
+    // The scanner needed bytes that its feed could not bring in place.
+    bool starved() const { return starved_; }
+    // Bytes of the source from offset() on: what is left of the file.
+    std::size_t restOfSource() const { return sourceEnd_ - std::min(sourceEnd_, offset()); }
+
     // Stops the scanner with this error, unless it has failed already.
     void fail(std::size_t line, std::u16string message);
     bool failed() const { return failed_; }
@@ -53,14 +90,27 @@ public:
     std::size_t offset() const { return pending_ ? pendingOffset_ : position_; }
     // The number of the line at offset().
     std::size_t line() const { return pending_ ? pendingTag_.line : line_; }
-    bool atEnd() const { return !pending_ && position_ >= text_.size(); }
+    bool atEnd() const { return !pending_ && position_ >= text_.size() && position_ >= sourceEnd_; }
     std::string_view text() const { return text_; }
 
 private:
-    // The next line without its end; false at the end of the text or for an overlong line.
+    // The next line without its end; false at the end of the source, for an overlong line, or
+    // when starved.
     bool readLine(std::string_view& line);
+    // The next group when it has the common form and lies well inside the text; false to take
+    // the general way (nothing read then).
+    bool quickNext(Tag& tag);
+    // The offset of the first LF at or after from within a longest line, else kNoLineEnd.
+    std::size_t lineEnd(std::size_t from) const;
+    static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
+    // More of the source after the text's end; false when there is none (then the text is the
+    // whole source) or the scanner is starved.
+    bool bringMore();
 
     std::string_view text_;
+    std::size_t sourceEnd_;
+    TextFeed* feed_ = nullptr;
+    bool starved_ = false;
     std::size_t position_ = 0;
     std::size_t line_;
     bool failed_ = false;

@@ -3,9 +3,6 @@
 
 #include "host/core/dxf/TagScanner.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 
 namespace dxf {
@@ -95,26 +92,18 @@ void TagWriter::point2(int base, double x, double y) {
 }
 
 void TagWriter::spillIfFull() {
-    if (fd_ >= 0 && buffer_.size() >= kSpillBytes) {
+    if (file_ != nullptr && buffer_.size() >= kSpillBytes) {
         flush();
     }
 }
 
 bool TagWriter::flush() {
-    if (fd_ < 0 || failed_) {
+    if (file_ == nullptr || failed_) {
         return !failed_;
     }
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!file_->write(buffer_)) {
+        failed_ = true;
+        return false;
     }
     buffer_.clear();
     return true;

@@ -1,9 +1,10 @@
-// Formats DXF groups into a byte buffer, spilled to a file descriptor as it fills.
+// Formats DXF groups into a byte buffer, spilled to a file being saved as it fills.
 #pragma once
 
 #include "host/core/db/Handle.h"
 #include "host/core/dxf/TextCodec.h"
 #include "host/core/ge/Point3d.h"
+#include "platform/files/AtomicFile.h"
 
 #include <cstdint>
 #include <string>
@@ -13,11 +14,13 @@ namespace dxf {
 
 // Codes are right-aligned in three columns as the CAD program writes them; reals are the
 // shortest text that reads back to the same double (std::to_chars), never in the process's
-// locale. Text values are encoded for the target (TextCodec::encode). With a descriptor the
-// buffer is written out whenever it passes a megabyte; failed() tells whether a write failed.
+// locale. Text values are encoded for the target (TextCodec::encode). With a file the buffer is
+// written out whenever it passes a megabyte; failed() tells whether a write failed (the file's
+// error() says why).
 class TagWriter {
 public:
-    explicit TagWriter(const TextCodec& codec, int fd = -1) : codec_(codec), fd_(fd) {}
+    explicit TagWriter(const TextCodec& codec, platform::files::AtomicFile* file = nullptr)
+        : codec_(codec), file_(file) {}
 
     void raw(int code, std::string_view value);
     void text(int code, std::u16string_view value);
@@ -31,10 +34,10 @@ public:
     // Text values that had to be cut to the longest line a reader takes (TagScanner's cap):
     // only text that is already absurd gets there (tens of thousands of characters).
     std::size_t truncated() const { return truncated_; }
-    // Writes what is buffered to the descriptor; false once a write failed.
+    // Writes what is buffered to the file; false once a write failed.
     bool flush();
     bool failed() const { return failed_; }
-    // The bytes not yet written out (everything, without a descriptor).
+    // The bytes not yet written out (everything, without a file).
     std::string& buffer() { return buffer_; }
     const TextCodec& codec() const { return codec_; }
 
@@ -43,7 +46,7 @@ private:
     void spillIfFull();
 
     const TextCodec& codec_;
-    int fd_;
+    platform::files::AtomicFile* file_;
     bool failed_ = false;
     std::size_t truncated_ = 0;
     std::string buffer_;

@@ -42,6 +42,7 @@ int acedGetPoint(const AcGePoint3d* basePoint, std::u16string_view prompt, AcGeP
 // Asks for a point and picks the drawn entity nearest to it within the pick box (PICKBOX
 // pixels of the current view either side; see ed::pickNearest). RTNORM with the entity's name
 // and the point as given; RTERROR when nothing is there or Enter was pressed; RTCAN; RTKWORD.
+// The entity picked is highlighted until the command (or the operation) ends.
 int acedEntSel(std::u16string_view prompt, ads_name& entity, AcGePoint3d& pickPoint);
 
 // Asks for a text. allowSpaces 0: the answer ends at its first blank. Enter gives "". RTNORM,
@@ -55,10 +56,13 @@ int acedGetInput(std::u16string& result);
 
 // ---- Selection sets -------------------------------------------------------------------------
 
+// mode empty, the rest null: the user selects at "Select objects:" (ed::selectObjects); RTNORM
+// with a new set, RTERROR when nothing was selected, RTCAN.
 // mode "CP" (crossing polygon): points is a chain of RTPOINT or RT3DPOINT nodes (z ignored),
 // point2 and filter are null. Selects what ed::selectCrossing selects in the current view.
 // RTNORM with a new set (freed with acedSSFree), RTERROR when nothing is found, for another
 // mode, a filter, or no points.
+// What a set took is highlighted until the command (or the operation) ends.
 int acedSSGet(std::u16string_view mode, const resbuf* points, const AcGePoint3d* point2,
               const resbuf* filter, ads_name& result);
 // entity and set null: a new empty set. entity only: a new set holding it. Both: the entity is

@@ -134,12 +134,13 @@ double currentElevation(Editor& editor) {
 } // namespace
 
 PointAnswer askPoint(Editor& editor, RequestKind kind, std::u16string_view prompt,
-                     const AcGePoint3d* basePoint, const DragPreview* drag) {
+                     const AcGePoint3d* basePoint, const DragPreview* drag, bool box) {
     const Editor::InputOptions options = editor.takeInputOptions();
     InputRequest request;
     request.kind = kind;
     request.prompt = prompt;
     request.basePoint = basePoint;
+    request.box = box;
     request.drag = drag;
     request.keywords = options.keywords;
     request.acceptsEnter = (options.flags & RSG_NONULL) == 0;

@@ -39,7 +39,9 @@ struct PointAnswer {
 // RSG_OTHER, any text (RTKWORD; the editor keeps it for acedGetInput), or Escape (RTCAN).
 // Anything else prints "Point or option keyword required." and asks again. Uses up the
 // options of acedInitGet.
+// box: the point is a selection box's opposite corner (InputRequest::box).
 PointAnswer askPoint(Editor& editor, RequestKind kind, std::u16string_view prompt,
-                     const AcGePoint3d* basePoint = nullptr, const DragPreview* drag = nullptr);
+                     const AcGePoint3d* basePoint = nullptr, const DragPreview* drag = nullptr,
+                     bool box = false);
 
 } // namespace ed

@@ -42,6 +42,24 @@ InputEvent Editor::ask(const InputRequest& request) {
     return source_ != nullptr ? source_->next(request) : InputEvent(Cancelled{});
 }
 
+void Editor::highlight(const std::vector<AcDbObjectId>& ids) {
+    if (context_ != nullptr && !ids.empty()) {
+        context_->view().highlighted.add(ids);
+    }
+}
+
+void Editor::unhighlight(const std::vector<AcDbObjectId>& ids) {
+    if (context_ != nullptr && !ids.empty()) {
+        context_->view().highlighted.remove(ids);
+    }
+}
+
+void Editor::unhighlightAll() {
+    if (context_ != nullptr && !context_->view().highlighted.empty()) {
+        context_->view().highlighted.clear();
+    }
+}
+
 void Editor::regen() {
     if (context_ != nullptr) {
         context_->view().temporaryVectors.clear();

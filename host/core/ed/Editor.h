@@ -68,6 +68,13 @@ public:
     // Forgets the temporary vectors and tells the context the view is drawn anew.
     void regen();
 
+    // Entities of the current drawing shown highlighted (each once, in the order highlighted),
+    // until they are unhighlighted: the document layer takes every highlight away when the
+    // command or the operation that made it ends. Nothing without a context.
+    void highlight(const std::vector<AcDbObjectId>& ids);
+    void unhighlight(const std::vector<AcDbObjectId>& ids);
+    void unhighlightAll();
+
 private:
     EditorContext* context_ = nullptr;
     InputSource* source_ = nullptr;

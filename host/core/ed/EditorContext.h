@@ -1,6 +1,8 @@
 // ed::EditorContext: what the editor works on (the current drawing, its view and variables).
 #pragma once
 
+#include "host/core/db/ObjectId.h"
+#include "host/core/ed/Highlights.h"
 #include "host/core/ed/SystemVariables.h"
 #include "host/core/ed/Viewport.h"
 #include "host/core/ge/Point3d.h"
@@ -24,11 +26,14 @@ struct TemporaryVector {
     bool operator==(const TemporaryVector&) const = default;
 };
 
-// The view of a drawing's window: the viewport and the temporary vectors the painter draws
-// over the drawing.
+// The view of a drawing's window: the viewport, and what the painter draws over the drawing:
+// the temporary vectors and the highlighted entities (what a selection or a pick of the running
+// command took). The last selection made at "Select objects:" is kept for Previous.
 struct ViewState {
     Viewport viewport;
     std::vector<TemporaryVector> temporaryVectors;
+    Highlights highlighted;
+    std::vector<AcDbObjectId> previousSelection;
 };
 
 // The editor's state of one drawing: a plain value the drawing's document holds.

@@ -1,5 +1,8 @@
-// printf-style formatting: the conversions are parsed here and numbers rendered by snprintf.
+// printf-style formatting: the conversions are parsed here and numbers rendered by snprintf in
+// the C locale.
 #include "host/core/ed/Format.h"
+
+#include <locale.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,8 +100,30 @@ std::u16string widen(const std::string& ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
+// The C locale on this thread while it lives: the CAD program prints "100.0" whatever the
+// user's locale is (Qt sets the process's locale from the environment, which may want "100,0").
+class CLocaleNumbers {
+public:
+    CLocaleNumbers() : previous_(c() != locale_t{} ? ::uselocale(c()) : locale_t{}) {}
+    ~CLocaleNumbers() {
+        if (previous_ != locale_t{}) {
+            ::uselocale(previous_);
+        }
+    }
+    CLocaleNumbers(const CLocaleNumbers&) = delete;
+    CLocaleNumbers& operator=(const CLocaleNumbers&) = delete;
+
+private:
+    static locale_t c() {
+        static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
+    }
+    locale_t previous_;
+};
+
 template <class T>
 std::string printNumber(const std::string& cFormat, T value) {
+    const CLocaleNumbers cLocale;
     const int size = std::snprintf(nullptr, 0, cFormat.c_str(), value);
     if (size <= 0) {
         return {};

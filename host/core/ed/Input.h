@@ -16,10 +16,12 @@
 namespace ed {
 
 // A point given in the drawing: a click in the drawing view (hasZ false: the view gives a plan
-// position, the editor adds the current elevation) or a point from elsewhere with its z.
+// position, the editor adds the current elevation) or a point from elsewhere with its z. A
+// click with Shift held removes what it picks from a selection being made.
 struct PointPicked {
     AcGePoint3d point;
     bool hasZ = false;
+    bool shift = false;
 };
 // A line typed at the command line, without its line end. The editor reads points ("x,y" or
 // "x,y,z") and keywords from it.
@@ -67,6 +69,9 @@ struct InputRequest {
     std::u16string_view prompt;
     // The rubber band's start (a point request with a base point).
     const AcGePoint3d* basePoint = nullptr;
+    // With a base point: the request is for the opposite corner of a selection box, which the
+    // source may show as the box instead of a rubber band.
+    bool box = false;
     // The running drag (drag requests).
     const DragPreview* drag = nullptr;
     // The keywords acedInitGet allowed for this request.

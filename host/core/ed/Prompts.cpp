@@ -62,6 +62,7 @@ int acedEntSel(std::u16string_view prompt, ads_name& entity, AcGePoint3d& pickPo
     if (!picked) {
         return RTERROR;
     }
+    editor->highlight({*picked});
     entity = ads_name::entity(*picked);
     pickPoint = answer.point;
     return RTNORM;

@@ -1,8 +1,10 @@
 // Crossing selection and picking over the database's spatial index.
 #include "host/core/ed/Selection.h"
 
+#include "host/core/db/BlockTable.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/Entity.h"
+#include "host/core/db/LayerTable.h"
 #include "host/core/db/Open.h"
 #include "host/core/db/SpatialIndex.h"
 #include "host/core/ed/EntityRegion.h"
@@ -64,6 +66,64 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     if (cut != nullptr) {
         *cut = search.cut();
     }
+    return selected;
+}
+
+std::vector<AcDbObjectId> selectWindow(const AcDbDatabase& database, const AcGePoint2d& a,
+                                       const AcGePoint2d& b) {
+    ge::Box2d window;
+    window.add(a);
+    window.add(b);
+    std::vector<AcDbObjectId> candidates;
+    database.spatialIndex().query(window, candidates);
+    std::vector<AcDbObjectId> selected;
+    LayerVisibility layers;
+    for (const AcDbObjectId id : candidates) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        AcDbExtents extents;
+        if (isDrawn(*entity, layers) && entity->getGeomExtents(extents) == Acad::eOk) {
+            const ge::Box2d box = extents.box().plan();
+            if (box.min.x >= window.min.x && box.min.y >= window.min.y &&
+                box.max.x <= window.max.x && box.max.y <= window.max.y) {
+                selected.push_back(id);
+            }
+        }
+        entity->close();
+    }
+    return selected;
+}
+
+std::vector<AcDbObjectId> selectAll(const AcDbDatabase& database) {
+    std::vector<AcDbObjectId> selected;
+    AcDbBlockTableRecord* model = nullptr;
+    if (acdbOpenObject(model, database.modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+        return selected;
+    }
+    std::unordered_map<AcDbObjectId, bool> frozen;
+    for (const AcDbObjectId id : model->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (id.isErased() || acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        auto known = frozen.find(entity->layerId());
+        if (known == frozen.end()) {
+            AcDbLayerTableRecord* layer = nullptr;
+            bool isFrozen = false;
+            if (acdbOpenObject(layer, entity->layerId(), AcDb::kForRead) == Acad::eOk) {
+                isFrozen = layer->isFrozen();
+                layer->close();
+            }
+            known = frozen.emplace(entity->layerId(), isFrozen).first;
+        }
+        if (!known->second && entity->visibility() == AcDb::kVisible) {
+            selected.push_back(id);
+        }
+        entity->close();
+    }
+    model->close();
     return selected;
 }
 

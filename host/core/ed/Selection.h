@@ -33,6 +33,15 @@ inline constexpr std::u16string_view kBlockSearchCutMessage =
     u"\nSelection: the block references nest more entities than one search looks at; the rest "
     u"of them were not searched.\n";
 
+// The drawn model-space entities whose extents lie wholly inside the plan rectangle with the
+// corners a and b (a window selection), in drawing order.
+std::vector<AcDbObjectId> selectWindow(const AcDbDatabase& database, const AcGePoint2d& a,
+                                       const AcGePoint2d& b);
+
+// Every visible model-space entity that is not on a frozen layer (those on layers that are off
+// included, as the CAD program's ALL selects them), in drawing order.
+std::vector<AcDbObjectId> selectAll(const AcDbDatabase& database);
+
 // The drawn model-space entity nearest to point (its plan) among those that meet the pick box:
 // the square of halfSize pixels around the point on the screen of the view. Nearness is the
 // half-size of the smallest such square the entity meets (found by bisection to 1e-6 of a

@@ -1,6 +1,7 @@
 // Selection-set operations: acedSSGet by crossing polygon, and editing and walking the sets.
 #include "host/core/db/Entity.h"
 #include "host/core/ed/Aced.h"
+#include "host/core/ed/ObjectSelection.h"
 #include "host/core/ed/Selection.h"
 
 #include <vector>
@@ -22,6 +23,14 @@ int acedSSGet(std::u16string_view mode, const resbuf* points, const AcGePoint3d*
         editor->context()->database() == nullptr) {
         return RTERROR;
     }
+    if (mode.empty() && points == nullptr && point2 == nullptr && filter == nullptr) {
+        ed::ObjectSelection selection = ed::selectObjects(*editor);
+        if (selection.status != RTNORM) {
+            return selection.status == RTCAN ? RTCAN : RTERROR;
+        }
+        result = editor->selectionSets().create(std::move(selection.members));
+        return RTNORM;
+    }
     if (mode != u"CP" || point2 != nullptr || filter != nullptr || points == nullptr) {
         return RTERROR;
     }
@@ -42,6 +51,7 @@ int acedSSGet(std::u16string_view mode, const resbuf* points, const AcGePoint3d*
     if (selected.empty()) {
         return RTERROR;
     }
+    editor->highlight(selected);
     result = editor->selectionSets().create(std::move(selected));
     return RTNORM;
 }

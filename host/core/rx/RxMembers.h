@@ -4,13 +4,45 @@
 #include "host/core/rx/RxClass.h"
 
 #include <string_view>
+#include <type_traits>
 
 namespace rx {
+
+// clone() and copyFrom() of a class Self by its copy constructor and copy assignment; null and
+// eNotApplicable when Self has none (or is abstract). Only an object whose class is Self
+// itself is copied: a copy of a derived object's Self part would lose the rest.
+template <class Self>
+AcRxObject* cloneAs(const Self& object) {
+    if constexpr (std::is_copy_constructible_v<Self> && !std::is_abstract_v<Self>) {
+        return object.isA() == Self::desc() ? new Self(object) : nullptr;
+    } else {
+        return nullptr;
+    }
+}
+
+// other when it is of class cls itself (not of a derived class), otherwise null.
+const AcRxObject* ofClassOrNull(const AcRxObject* other, const AcRxClass* cls);
+
+template <class Self>
+Acad::ErrorStatus copyAs(Self& object, const AcRxObject* other) {
+    if constexpr (std::is_copy_assignable_v<Self> && !std::is_abstract_v<Self>) {
+        const AcRxObject* source =
+            object.isA() == Self::desc() ? ofClassOrNull(other, Self::desc()) : nullptr;
+        if (source == nullptr) {
+            return Acad::eNotThatKindOfClass;
+        }
+        object = *static_cast<const Self*>(source);
+        return Acad::eOk;
+    } else {
+        return Acad::eNotApplicable;
+    }
+}
 
 // Base for a host class: `class AcDbLine : public rx::Members<AcDbLine, AcDbCurve>` with
 // `static constexpr std::u16string_view kClassName = u"AcDbLine";` in the class (and
 // optionally `kDxfName`). Gives desc() (created and entered in the class dictionary on first
-// use), isA() and the checked casts. Base's constructors are inherited.
+// use), isA(), the checked casts, and clone() and copyFrom() through Self's copy constructor
+// and copy assignment where it has them. Base's constructors are inherited.
 template <class Self, class Base>
 class Members : public Base {
 public:
@@ -25,6 +57,10 @@ public:
         return cls;
     }
     AcRxClass* isA() const override { return desc(); }
+    AcRxObject* clone() const override { return cloneAs(static_cast<const Self&>(*this)); }
+    Acad::ErrorStatus copyFrom(const AcRxObject* other) override {
+        return copyAs(static_cast<Self&>(*this), other);
+    }
     // The object as a Self when it is one (derived classes included), otherwise null.
     static Self* cast(AcRxObject* obj) {
         return obj != nullptr && obj->isKindOf(desc()) ? static_cast<Self*>(obj) : nullptr;
@@ -66,6 +102,10 @@ public:
 
     static AcRxClass* desc() { return slot(); }
     AcRxClass* isA() const override { return desc(); }
+    AcRxObject* clone() const override { return cloneAs(static_cast<const Self&>(*this)); }
+    Acad::ErrorStatus copyFrom(const AcRxObject* other) override {
+        return copyAs(static_cast<Self&>(*this), other);
+    }
     static Self* cast(AcRxObject* obj) {
         return obj != nullptr && obj->isKindOf(desc()) ? static_cast<Self*>(obj) : nullptr;
     }

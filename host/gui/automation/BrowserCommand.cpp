@@ -49,8 +49,14 @@ void browserCommand() {
 } // namespace
 
 Acad::ErrorStatus registerBrowserCommand(AcEdCommandStack& commands) {
-    return commands.addCommand(u"CADHOST", u"_BROWSER", u"BROWSER",
-                               ACRX_CMD_TRANSPARENT | ACRX_CMD_NOINTERNALLOCK, &browserCommand);
+    AcEdCommand* command = nullptr;
+    const Acad::ErrorStatus status = commands.addCommand(
+        u"CADHOST", u"_BROWSER", u"BROWSER", ACRX_CMD_TRANSPARENT | ACRX_CMD_NOINTERNALLOCK,
+        &browserCommand, nullptr, -1, nullptr, &command);
+    if (status == Acad::eOk) {
+        command->setHelpLine(u"Opens an http or https address in the desktop's browser");
+    }
+    return status;
 }
 
 std::optional<QUrl> browsableUrl(std::u16string_view typed, std::u16string& refusal) {

@@ -68,6 +68,7 @@ void MacroRunner::run(std::u16string_view macro) {
         app_.print(concat({u"\nCommand: ", command, u"\n"}));
         switch (app_.runCommand(command)) {
         case ap::CommandResult::Done:
+        case ap::CommandResult::Failed:
             break;
         case ap::CommandResult::Unknown:
             app_.print(concat({u"Unknown command ", quoted(command), u".\n"}));

@@ -88,7 +88,21 @@ void CListCellEdit::widenForText() {
 
 void CListCellEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (ended_ || event->reason() == Qt::PopupFocusReason) {
+    if (event->reason() != Qt::PopupFocusReason) {
+        end();
+    }
+}
+
+void CListCellEdit::Cancel() {
+    bCancelled = true;
+    if (hasFocus()) {
+        list_.setFocus(Qt::OtherFocusReason); // as Esc: the focus goes back to the list
+    }
+    end();
+}
+
+void CListCellEdit::end() {
+    if (ended_) {
         return;
     }
     ended_ = true;

@@ -33,6 +33,9 @@ public:
     int column() const { return column_; }
     // Whether the user pressed Esc.
     bool cancelled() const { return bCancelled; }
+    // Ends the edit as Esc does, at once: the focus back to the list when the editor has it,
+    // editEnded without text, then the editor goes. Nothing when the edit has ended already.
+    void Cancel();
 
 signals:
     // The end of the edit, for the list (which normalises the text and tells its owner): the row
@@ -46,6 +49,8 @@ protected:
 
 private:
     void widenForText();
+    // The end of the edit, once: editEnded, then the editor hides and deletes itself later.
+    void end();
 
     CListCtrlEx& list_;
     int row_;

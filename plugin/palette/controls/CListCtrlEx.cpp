@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -111,6 +112,11 @@ QString CListCtrlEx::GetItemText(int row, int column) const {
 }
 
 void CListCtrlEx::DeleteAllItems() {
+    // The cell an open edit belongs to goes with its row: the edit is cancelled, so that its
+    // text never lands on whatever row takes that place next.
+    for (CListCellEdit* editor : viewport()->findChildren<CListCellEdit*>()) {
+        editor->Cancel();
+    }
     setRowCount(0);
     rowColors_.clear();
     viewport()->update();
@@ -122,6 +128,17 @@ Qt::Alignment CListCtrlEx::columnAlignment(int column) const {
         return Qt::AlignLeft;
     }
     return Qt::Alignment::fromInt(heading->textAlignment()) & Qt::AlignHorizontal_Mask;
+}
+
+bool CListCtrlEx::EnsureVisible(int row) {
+    if (row < 0 || row >= rowCount()) {
+        return false;
+    }
+    updateGeometries();
+    const int left = horizontalScrollBar()->value();
+    scrollTo(model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    horizontalScrollBar()->setValue(left);
+    return true;
 }
 
 CListCellEdit* CListCtrlEx::OpenCellEditor(int row, int column, const QString& startText) {

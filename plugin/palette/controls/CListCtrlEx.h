@@ -52,10 +52,16 @@ public:
     // Empty for a cell that does not exist.
     QString GetItemText(int row, int column) const;
     int GetItemCount() const { return rowCount(); }
-    // Removes every row, and with them every row colour (SetRowColors).
+    // Removes every row, and with them every row colour (SetRowColors); an open edit is
+    // cancelled first (cellEditEnded without text).
     void DeleteAllItems();
     // The horizontal alignment of a column's texts, left for a column without a heading.
     Qt::Alignment columnAlignment(int column) const;
+
+    // Scrolls the list vertically so that the whole row is in view (after the scroll bars took
+    // in the rows added since the last pass of the event loop); false for a row that does not
+    // exist.
+    bool EnsureVisible(int row);
 
     // Opens the in-place editor over (row, column) with startText, or with the cell's text when
     // startText is empty, after scrolling the cell into view. None for a row or column that

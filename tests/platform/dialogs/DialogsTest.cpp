@@ -85,8 +85,8 @@ protected:
     std::u16string printed;
 
     static FileDialogRequest dataFile(FileDialogKind kind) {
-        return {kind, u"Data File(*.txt)|*.txt||", u"*.txt", u"*.txt",
-                true, kind == FileDialogKind::Save};
+        return {kind, u"Data File(*.txt)|*.txt||",  u"*.txt", u"*.txt",
+                true, kind == FileDialogKind::Save, {}};
     }
 };
 
@@ -158,8 +158,9 @@ TEST(UserDialogsTest, TheInstalledImplementationAnswersUntilItsScopeEnds) {
             messageBox(u"安装成功", u"CAD安装设置", MessageIcon::Exclamation);
             EXPECT_EQ(fileDialog({}), std::nullopt) << "no prepared answer: cancel";
         }
-        EXPECT_EQ(fileDialog({FileDialogKind::Save, u"F|*.txt||", u"*.txt", u"*.txt", true, true}),
-                  u"a.txt");
+        EXPECT_EQ(
+            fileDialog({FileDialogKind::Save, u"F|*.txt||", u"*.txt", u"*.txt", true, true, {}}),
+            u"a.txt");
     }
     ASSERT_EQ(inner.messages().size(), 1u);
     EXPECT_EQ(inner.messages()[0].text, u"安装成功");

@@ -246,6 +246,18 @@ TEST_F(HiveFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(readFile(folder_ / "plain"), "x");
 }
 
+// A FIFO where the hive's file would be is refused at once (never waited on) and left as it is.
+TEST_F(HiveFileTest, AFifoInThePlaceOfTheHiveIsRefusedWithoutWaiting) {
+    std::filesystem::create_directories(hiveFile(Hive::CurrentUser).parent_path());
+    ASSERT_EQ(::mkfifo(hiveFile(Hive::CurrentUser).c_str(), 0600), 0);
+    const auto created = RegKey::create(Hive::CurrentUser, u"Software\\ZIDI", Access::Full);
+    EXPECT_EQ(created.status, Status::CantRead);
+    EXPECT_NE(platform::utf16ToUtf8(created.message).text.find("it is a FIFO, not a regular file"),
+              std::string::npos)
+        << platform::utf16ToUtf8(created.message).text;
+    EXPECT_TRUE(std::filesystem::is_fifo(hiveFile(Hive::CurrentUser)));
+}
+
 TEST_F(HiveFileTest, ReadsSeeChangesMadeByOthers) {
     const RegKey key = createKey(Hive::CurrentUser, u"Software\\Stress");
     std::uint32_t size = 0;

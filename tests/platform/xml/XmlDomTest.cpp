@@ -5,6 +5,7 @@
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,8 @@ TEST_F(XmlDomTest, AFailedLoadSaysWhyAndKeepsTheContent) {
     write("two-roots.xml", "<PS/><PS/>");
     write("text.xml", "Vexalon");
     fs::create_directory(folder_ / "folder.xml");
+    // A FIFO without a writer: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.xml").c_str(), 0644), 0);
     const struct {
         const char* file;
         XmlStatus status;
@@ -121,6 +124,7 @@ TEST_F(XmlDomTest, AFailedLoadSaysWhyAndKeepsTheContent) {
     } cases[] = {
         {"missing.xml", XmlStatus::cannotOpen, 0},
         {"folder.xml", XmlStatus::cannotOpen, 0},
+        {"fifo.xml", XmlStatus::cannotOpen, 0},
         {"empty.xml", XmlStatus::notWellFormed, 1},
         {"mismatch.xml", XmlStatus::notWellFormed, 2},
         {"two-roots.xml", XmlStatus::notWellFormed, 1},

@@ -15,8 +15,11 @@ namespace {
 
 using namespace datatest;
 using platform::dialogs::FileDialogKind;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 CDataStruct point(double dist, double high, int type, std::u16string note, std::u16string layer) {
     CDataStruct p;
@@ -176,10 +179,14 @@ TEST_F(DataFileTest, AnUnreadableFileLeavesTheDocumentAsItWas) {
     const std::string before = snapshot(docData());
     dialogs.answerFileDialog(utf16((folder() / "missing.txt").string()));
     dialogs.answerFileDialog(utf16(folder().string())); // a folder, not a file
+    // A FIFO without a writer: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((folder() / "fifo.txt").c_str(), 0644), 0);
+    dialogs.answerFileDialog(utf16((folder() / "fifo.txt").string()));
+    ImportSectionData();
     ImportSectionData();
     ImportSectionData();
     EXPECT_EQ(snapshot(docData()), before);
-    EXPECT_THAT(messages(), ElementsAre("文件导入失败", "文件导入失败"));
+    EXPECT_THAT(messages(), ElementsAre("文件导入失败", "文件导入失败", "文件导入失败"));
 }
 
 // Files in the folder, by name.
@@ -233,7 +240,10 @@ TEST_F(DataFileTest, AFailedSaveLeavesTheExistingFileAsItWas) {
     // A folder that cannot exist (its parent is a file).
     dialogs.answerFileDialog(utf16((path / "inner.txt").string()));
     ExportSectionData();
-    EXPECT_THAT(messages(), ElementsAre("保存文件失败", "保存文件失败"));
+    // The system's message, and under it the cause.
+    EXPECT_THAT(messages(),
+                ElementsAre(AllOf(StartsWith("保存文件失败\n"), HasSubstr("File too large")),
+                            AllOf(StartsWith("保存文件失败\n"), HasSubstr("Not a directory"))));
 }
 
 TEST_F(DataFileTest, ASaveReplacesTheFileAndKeepsItsPermissions) {

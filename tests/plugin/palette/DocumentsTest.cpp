@@ -86,7 +86,12 @@ TEST_P(RefusedFiles, ShowTheirMessageAndChangeNothing) {
     dialogs_.answerFileDialog(path(row.answer));
     ASSERT_TRUE(ui(std::u16string(u"-UI CLICK ") + (row.button[0] == 'i' ? u"103" : u"104")));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(utf8(dialogs_.messages().front().text), row.message);
+    // The system's message, as many lines of it as the row gives: a refused import says the
+    // line at fault under it, a failed save its cause.
+    const std::string text = utf8(dialogs_.messages().front().text);
+    const std::string wanted = row.message;
+    const std::size_t end = text.find('\n', wanted.size());
+    EXPECT_EQ(text.substr(0, end), wanted) << text;
     EXPECT_EQ(docData().vecData.size(), points);
     EXPECT_EQ(shown().rows, static_cast<int>(points));
     EXPECT_EQ(docData().XScale, 500);

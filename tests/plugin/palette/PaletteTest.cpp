@@ -4,7 +4,7 @@
 #include "host/api/adui.h"
 #include "host/api/db.h"
 #include "host/core/ap/Zoom.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/MainWindow.h"
 #include "platform/registry/Registry.h"
 #include "plugin/frame/DocData.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,50 @@ TEST(FrameRange, NoRangeForAnIntervalTheTabNeverAccepted) {
         EXPECT_FALSE(AutomaticFrameRange(100, 0, t, FrameRangeVariant::kOnLoad)) << t;
     }
     EXPECT_FALSE(AutomaticFrameRange(kNaN, 0, 5, FrameRangeVariant::kOnLoad));
+}
+
+TEST(FrameRange, LoadedAsTheDrawingTabLoadsADocument) {
+    struct Row {
+        const char* name;
+        std::vector<CDataStruct> points;
+        Adesk::Int32 frameRangeSet;
+        double t;
+        double max, min, top, bottom;
+    };
+    const Row rows[] = {
+        {"points from 12.4 to 97.3",
+         {contour(0, 12.4), contour(1, 97.3)},
+         0,
+         5,
+         97.3,
+         12.4,
+         100,
+         10},
+        {"an empty list keeps the last range", {}, 0, 5, 10, 0, 15, 0},
+        {"a range set by hand is kept",
+         {contour(0, 12.4), contour(1, 97.3)},
+         1,
+         5,
+         97.3,
+         12.4,
+         -1,
+         -2},
+        {"an interval the tab never accepted", {contour(0, 12.4)}, 0, 0, 12.4, 12.4, -1, -2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDocData data;
+        data.vecData = row.points;
+        data.bFrameRange = row.frameRangeSet;
+        data.txtY = row.t;
+        data.dFrameTop = -1;
+        data.dFrameBottom = -2;
+        LoadDrawingRanges(data);
+        EXPECT_EQ(data.dMaxHigh, row.max);
+        EXPECT_EQ(data.dMinHigh, row.min);
+        EXPECT_EQ(data.dFrameTop, row.top);
+        EXPECT_EQ(data.dFrameBottom, row.bottom);
+    }
 }
 
 TEST(SettingRules, ScalesAndIntervals) {

@@ -508,11 +508,7 @@ TEST_F(ProfileRunTest, SettingsThatMakeNoSoundDrawingAreRefusedBeforeAnythingIsC
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         straightSection(data());
-        data().XYScale = data().XScale = data().YScale = 1000;
-        data().txtX = data().txtY = 5;
-        data().dFrameBottom = 0;
-        data().dFrameTop = 100;
-        data().bXScale = 0;
+        useRunSettings(data());
         row.change(data());
         commandLine.clear();
         EXPECT_THAT(run(AcGePoint3d::kOrigin), IsEmpty());

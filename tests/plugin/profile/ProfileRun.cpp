@@ -203,6 +203,19 @@ CDataStruct turning(double dist, AcGePoint3d pt) {
     return point;
 }
 
+void useRunSettings(CDocData& record) {
+    record.XYScale = 1000.0;
+    record.XScale = 1000.0;
+    record.YScale = 1000.0;
+    record.txtX = 5.0;
+    record.txtY = 5.0;
+    record.dFrameBottom = 0.0;
+    record.dFrameTop = 100.0;
+    record.bXScale = 0;
+    record.bDistAndHigh = 0;
+    record.bDirection = 0;
+}
+
 ProfileRunTest::ProfileRunTest() {
     // The plug-in's store hears the documents close, so that no record outlives its test.
     documents.addReactor(&g_DocData);
@@ -227,17 +240,7 @@ ProfileRunTest::ProfileRunTest() {
         }
     });
 
-    CDocData& record = docData();
-    record.XYScale = 1000.0;
-    record.XScale = 1000.0;
-    record.YScale = 1000.0;
-    record.txtX = 5.0;
-    record.txtY = 5.0;
-    record.dFrameBottom = 0.0;
-    record.dFrameTop = 100.0;
-    record.bXScale = 0;
-    record.bDistAndHigh = 0;
-    record.bDirection = 0;
+    useRunSettings(docData());
 }
 
 ProfileRunTest::~ProfileRunTest() {

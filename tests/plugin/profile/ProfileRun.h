@@ -49,6 +49,10 @@ CDataStruct contour(double dist, double high, std::u16string note = u"");
 CDataStruct endpoint(double dist, double high, AcGePoint3d pt = {});
 CDataStruct turning(double dist, AcGePoint3d pt);
 
+// The drawing settings every run starts from: all scales 1:1000, ticks every 5 m, the frame from
+// 0 to 100 m, the distance row without ticks, no spacing, elevation or bearing rows.
+void useRunSettings(CDocData& record);
+
 class ProfileRunTest : public ::testing::Test {
 protected:
     ProfileRunTest();

@@ -2,7 +2,7 @@
 // insertion.
 #include "plugin/section/PointList.h"
 
-#include "plugin/section/PntList.h"
+#include "plugin/records/PntList.h"
 
 #include <gtest/gtest.h>
 

@@ -27,28 +27,6 @@ std::filesystem::path fixtureDrawing(std::string_view name) {
     return std::filesystem::path(KZP_SOURCE_DIR) / "tests" / "fixtures" / "drawings" / name;
 }
 
-AcDbPolyline* polyline(std::initializer_list<AcGePoint2d> points, double elevation,
-                       std::vector<double> bulges, bool closed) {
-    auto* pline = new AcDbPolyline();
-    unsigned int i = 0;
-    for (const AcGePoint2d& p : points) {
-        pline->addVertexAt(i, p, i < bulges.size() ? bulges[i] : 0.0);
-        ++i;
-    }
-    pline->setElevation(elevation);
-    pline->setClosed(closed);
-    return pline;
-}
-
-AcDbPolyline* polyline(const std::vector<AcGePoint2d>& points, double elevation) {
-    auto* pline = new AcDbPolyline(static_cast<unsigned int>(points.size()));
-    for (unsigned int i = 0; i < points.size(); ++i) {
-        pline->addVertexAt(i, points[i]);
-    }
-    pline->setElevation(elevation);
-    return pline;
-}
-
 SectionTest::SectionTest() : registryFolder_(scratchFolder("registry")) {
     setenv("KZP_REGISTRY_DIR", registryFolder_.c_str(), 1);
     host_.emplace(ap::HostIdentity{});
@@ -97,21 +75,10 @@ AcDbObjectId SectionTest::append(AcDbEntity* entity, std::u16string_view layer) 
         layers->close();
     }
     entity->setLayer(layer);
-    AcDbBlockTableRecord* model = nullptr;
-    if (acdbOpenObject(model, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        ADD_FAILURE() << "model space cannot be opened";
-        return {};
+    const AcDbObjectId id = testsupport::appendToBlock(db->modelSpaceId(), entity);
+    if (id.isNull()) {
+        ADD_FAILURE() << "the entity cannot be appended to model space";
     }
-    AcDbObjectId id;
-    if (model->appendAcDbEntity(id, entity) != Acad::eOk) {
-        model->close();
-        delete entity;
-        ADD_FAILURE() << "the entity cannot be appended";
-        return {};
-    }
-    entity->close();
-    model->close();
     return id;
 }
 

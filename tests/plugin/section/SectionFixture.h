@@ -10,6 +10,7 @@
 #include "host/core/ed/ScriptSource.h"
 #include "plugin/frame/DocData.h"
 #include "plugin/section/GetData.h"
+#include "tests/support/Drawing.h"
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ using testsupport::scratchFolder;
 std::filesystem::path sharedFile(std::string_view relative);
 std::filesystem::path fixtureDrawing(std::string_view name);
 
-// A lightweight polyline through the plan points at the elevation (bulges 0 unless given).
-AcDbPolyline* polyline(std::initializer_list<AcGePoint2d> points, double elevation = 0,
-                       std::vector<double> bulges = {}, bool closed = false);
-AcDbPolyline* polyline(const std::vector<AcGePoint2d>& points, double elevation = 0);
+using testsupport::polyline;
 
 class SectionTest : public ::testing::Test {
 protected:

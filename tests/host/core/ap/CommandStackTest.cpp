@@ -1,6 +1,7 @@
 // The command stack: registration and removal, names, groups, and commands within commands.
 #include "HostCheck.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace aptest {
@@ -107,6 +108,32 @@ TEST_F(CommandStackTest, RemovalGoesByGroupAndGlobalName) {
     EXPECT_EQ(stack().lookupCmd(u"_VEXA"), nullptr);
     EXPECT_EQ(stack().removeCmd(u"NWKZP", u"_VEXA"), Acad::eKeyNotFound);
     EXPECT_EQ(app().runCommand(u"vexa"), ap::CommandResult::Unknown);
+}
+
+TEST_F(CommandStackTest, AHostCommandRunsItsBodyUnderTheSameRules) {
+    int runs = 0;
+    ASSERT_EQ(stack().addHostCommand(u"CADHOST", u"_COUNT", u"count", ACRX_CMD_MODAL,
+                                     [&runs] { ++runs; }),
+              Acad::eOk);
+    EXPECT_EQ(app().runCommand(u"count"), ap::CommandResult::Done);
+    EXPECT_EQ(app().runCommand(u"_COUNT"), ap::CommandResult::Done);
+    EXPECT_EQ(runs, 2) << "the body runs with what it holds";
+    EXPECT_EQ(stack().lookupCmd(u"count")->functionAddr(), nullptr);
+
+    EXPECT_EQ(stack().addHostCommand(u"CADHOST", u"_EMPTY", u"empty", ACRX_CMD_MODAL, {}),
+              Acad::eInvalidInput);
+    EXPECT_EQ(stack().addHostCommand(u"CADHOST", u"_COUNT", u"other", ACRX_CMD_MODAL, [] {}),
+              Acad::eDuplicateKey);
+    EXPECT_EQ(stack().lookupCmd(u"empty"), nullptr);
+
+    // A module's unload takes its functions' commands; a host command has none to take.
+    const std::vector<std::u16string> removed =
+        stack().removeCommandsIn(nullptr, reinterpret_cast<const void*>(~std::uintptr_t{0}));
+    EXPECT_EQ(removed, (std::vector<std::u16string>{u"_VEXA"}));
+    EXPECT_NE(stack().lookupCmd(u"count"), nullptr);
+    EXPECT_EQ(stack().removeGroup(u"CADHOST"), Acad::eOk);
+    EXPECT_EQ(app().runCommand(u"count"), ap::CommandResult::Unknown);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(CommandStackTest, OnlyATransparentCommandRunsWhileAnotherIsRunning) {

@@ -231,6 +231,12 @@ TEST_F(ModuleTest, OnlyAFileThatNobodyElseCanReplaceIsLoaded) {
          },
          u""},
         {"a folder", [](const fs::path& f) { return f; }, u"is not a regular file"},
+        {"a FIFO without a writer (not waited on)",
+         [](const fs::path& f) {
+             ::mkfifo((f / "pipe.arx").c_str(), 0600);
+             return f / "pipe.arx";
+         },
+         u"is not a regular file"},
         {"a missing file", [](const fs::path& f) { return f / "missing.arx"; },
          u"No such file or directory"},
     };

@@ -141,6 +141,30 @@ TEST_F(ScriptTest, DrawingsAreSavedAndOpenedAgain) {
     model->close();
 }
 
+TEST_F(ScriptTest, SaveAsGivesANameWithoutAnExtensionTheDrawingsOwn) {
+    const fs::path folder = scratchFolder("extensions");
+    drawingWith({{AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)}});
+    const struct {
+        const char* typed; // in the folder; in double quotes when quoted
+        bool quoted;
+        const char* written;
+    } cases[] = {
+        {"plain", false, "plain.dxf"},     {"with blanks", true, "with blanks.dxf"},
+        {"named.dxf", false, "named.dxf"}, {"NAMED.DXF", false, "NAMED.DXF"},
+        {"other.txt", false, "other.txt"},
+    };
+    for (const auto& c : cases) {
+        std::u16string typed = utf16((folder / c.typed).string());
+        if (c.quoted) {
+            typed = u'"' + typed + u'"';
+        }
+        ASSERT_TRUE(run(u"SAVEAS " + typed)) << c.typed << "\n" << utf8(takePrinted());
+        EXPECT_TRUE(fs::is_regular_file(folder / c.written)) << c.typed;
+        EXPECT_EQ(fs::path(docs().curDocument()->fileName()), folder / c.written) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(folder / "plain"));
+}
+
 TEST_F(ScriptTest, ZoomFitsTheExtentsOrTheWindowToTheScreensAspect) {
     // The headless screen is 1600 x 900: a window wider than 16:9 is bound by its width.
     struct Case {
@@ -195,8 +219,12 @@ TEST_F(ScriptTest, FileDialogsTakeTheScriptsNextLine) {
     std::vector<std::optional<std::u16string>> answers;
     addCommand(u"EXPORT", [&] {
         answers.push_back(platform::dialogs::fileDialog({platform::dialogs::FileDialogKind::Save,
-                                                         u"Data File(*.txt)|*.txt||", u"*.txt",
-                                                         u"*.txt", true, true}));
+                                                         u"Data File(*.txt)|*.txt||",
+                                                         u"*.txt",
+                                                         u"*.txt",
+                                                         true,
+                                                         true,
+                                                         {}}));
         platform::dialogs::messageBox(u"保存文件失败", u"", platform::dialogs::MessageIcon::Error);
     });
     EXPECT_TRUE(run(u"export\nsection\nexport\n*CANCEL*"));

@@ -1,6 +1,8 @@
 // The database tests' fixture.
 #include "DbFixture.h"
 
+#include "tests/support/Drawing.h"
+
 namespace dbtest {
 
 void expectNoneOpen(const AcDbDatabase& db) {
@@ -8,27 +10,7 @@ void expectNoneOpen(const AcDbDatabase& db) {
 }
 
 AcDbObjectId DbTest::append(AcDbEntity* entity) {
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    AcDbBlockTableRecord* space = nullptr;
-    const Acad::ErrorStatus opened = table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
-    table->close();
-    if (opened != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    AcDbObjectId id;
-    const Acad::ErrorStatus appended = space->appendAcDbEntity(id, entity);
-    space->close();
-    if (appended != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    entity->close();
-    return id;
+    return testsupport::appendToBlock(db.modelSpaceId(), entity);
 }
 
 AcDbObjectId DbTest::addLayer(std::u16string_view name) {

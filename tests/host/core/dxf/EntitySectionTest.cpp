@@ -2,10 +2,15 @@
 // same entities in the same order, the same warnings, the same first error.
 #include "host/core/dxf/DxfReader.h"
 #include "tests/host/core/dxf/DrawingSummary.h"
+#include "tests/host/core/dxf/TestFiles.h"
 #include "tests/host/core/dxf/TextOf.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace dxf {
@@ -110,6 +115,96 @@ TEST(EntitySection, TheFirstErrorIsTheSameOnAnyNumberOfThreads) {
             EXPECT_EQ(textOf(many.error->message), textOf(one.error->message));
         }
     }
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A lightweight polyline of more bytes than a chunk's window holds: read across refills, and
+// again from its start when the window moves on.
+std::string longPolyline(int vertices) {
+    std::ostringstream out;
+    out << "  0\nLWPOLYLINE\n  5\nFFFFF\n100\nAcDbEntity\n  8\nLONG\n100\nAcDbPolyline\n 90\n"
+        << vertices << "\n 70\n0\n";
+    for (int v = 0; v < vertices; ++v) {
+        out << " 10\n" << v << ".0625\n 20\n" << -v << ".5\n";
+    }
+    return out.str();
+}
+
+TEST(EntitySection, AFileReadInWindowsGivesWhatTheBytesInMemoryGive) {
+    std::string text = bigDrawing(kEntities);
+    // Two records far longer than a window (1 MiB), one in the first and one in a later chunk.
+    const std::size_t early = text.find("  0\nLINE\n", 1000);
+    text.insert(early, longPolyline(120000));
+    const std::size_t late = text.find("  0\nLINE\n", text.size() * 2 / 3);
+    text.insert(late, longPolyline(90000));
+    const std::filesystem::path path = test::scratchFolder() / "big.dxf";
+    writeFile(path, text);
+    const ReadResult memory = readDxf(text, ReadOptions{1});
+    ASSERT_TRUE(memory.ok());
+    const test::DrawingSummary expected = test::summarize(*memory.database);
+    for (const unsigned threads : {1u, 3u, 16u}) {
+        SCOPED_TRACE(threads);
+        const ReadResult file = readDxfFile(path, ReadOptions{threads});
+        ASSERT_TRUE(file.ok()) << textOf(file.error->message);
+        EXPECT_EQ(test::compare(expected, test::summarize(*file.database)), "");
+        EXPECT_EQ(warningsOf(file), warningsOf(memory));
+    }
+
+    // Cut short inside a long record: the error of the same bytes in memory.
+    const std::string cut = text.substr(0, late + 1500000);
+    writeFile(path, cut);
+    const ReadResult cutInMemory = readDxf(cut, ReadOptions{1});
+    ASSERT_FALSE(cutInMemory.ok());
+    for (const unsigned threads : {1u, 16u}) {
+        SCOPED_TRACE(threads);
+        const ReadResult file = readDxfFile(path, ReadOptions{threads});
+        ASSERT_FALSE(file.ok());
+        EXPECT_EQ(*file.error, *cutInMemory.error);
+        EXPECT_NE(textOf(file.error->message).find("(truncated)"), std::string::npos);
+    }
+}
+
+// Another program cuts the file to half its length while the reader is in it (just after the
+// reader opened it, as inotify tells the other process). A mapped file ends the process with
+// SIGBUS here; the reader gives the error of a file that was that short from the start.
+TEST(EntitySection, AFileCutShortByAnotherProcessWhileItIsReadIsReadAsCutShort) {
+    const std::string text = bigDrawing(kEntities);
+    const std::filesystem::path path = test::scratchFolder() / "shrinking.dxf";
+    writeFile(path, text);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t cutter = ::fork();
+    ASSERT_GE(cutter, 0);
+    if (cutter == 0) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        const bool watching = ::inotify_add_watch(watch, path.c_str(), IN_OPEN) >= 0;
+        const char go = watching ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &go, 1);
+        alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+        const bool opened = watching && ::read(watch, event, sizeof event) > 0;
+        ::usleep(2000);
+        const bool cut =
+            opened && ::truncate(path.c_str(), static_cast<off_t>(text.size() / 2)) == 0;
+        ::_exit(cut ? 0 : 1);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(go, 'y');
+    // One thread: the reader is still in the first part of the file when it is cut.
+    const ReadResult result = readDxfFile(path, ReadOptions{1});
+    int status = 0;
+    ASSERT_EQ(::waitpid(cutter, &status, 0), cutter);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size(path), text.size() / 2);
+    const ReadResult cutFromTheStart = readDxf(text.substr(0, text.size() / 2), ReadOptions{1});
+    ASSERT_FALSE(cutFromTheStart.ok());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, *cutFromTheStart.error) << textOf(result.error->message);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/host/core/dxf/TextOf.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -304,7 +305,10 @@ TEST(RealDrawings, SplinesKeepControlAndFitData) {
 
 TEST(RealDrawings, AFileThatCannotBeOpenedIsReportedForTheWholeFile) {
     const std::filesystem::path folder = test::scratchFolder("unopenable");
-    for (const std::filesystem::path& path : {folder / "missing.dxf", folder}) {
+    // A FIFO without a writer would block open(2) for good: it is refused at once.
+    ASSERT_EQ(::mkfifo((folder / "pipe.dxf").c_str(), 0644), 0);
+    for (const std::filesystem::path& path :
+         {folder / "missing.dxf", folder, folder / "pipe.dxf"}) {
         SCOPED_TRACE(path.string());
         const ReadResult result = readDxfFile(path);
         EXPECT_FALSE(result.ok());

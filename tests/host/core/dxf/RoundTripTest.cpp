@@ -31,6 +31,9 @@ std::vector<std::filesystem::path> roundTripFiles() {
                                 "spline_without_knots.dxf"}) {
         files.push_back(test::fixture(fixture));
     }
+    // Solids, traces, faces, hatches and dimensions, kept as read.
+    files.push_back(std::filesystem::path(KZP_SOURCE_DIR) / "tests/fixtures/drawings" /
+                    "fills_and_dimensions.dxf");
     return files;
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,9 @@ TEST(TagScanner, StopsAtTheFirstBrokenGroupAndNamesItsLine) {
         {"code is empty", "  0\nLINE\n\n1.0\n", 1, 3, "not a number"},
         {"code with trailing garbage", "  0\nLINE\n10x\n1.0\n", 1, 3, "not a number"},
         {"code out of range", "  0\nLINE\n5000\n1.0\n", 1, 3, "out of range"},
+        // With the rest of the text long enough for the scanner's common path.
+        {"code of many digits", "  0\nLINE\n99999999999\n1.0\n" + std::string(40, '\n'), 1, 3,
+         "out of range"},
         {"code without value at the end", "  0\nLINE\n 10\n", 1, 3, "truncated"},
         {"overlong line", "  1\n" + std::string(TagScanner::kMaxLineBytes + 1, 'x') + "\n", 0, 2,
          "longer than"},
@@ -137,6 +144,59 @@ TEST(Numbers, RealsAreFiniteAndLocaleFree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseReal(c.text), c.expected);
+    }
+}
+
+// The short cut for plain decimals must give the double from_chars gives, to the last bit:
+// numbers at the edges of the short cut (19 digits, 2^53, powers of ten up to 22) and a sample of
+// the forms writers use, against the standard library's correctly rounded reading.
+TEST(Numbers, RealsAreTheDoublesFromCharsReads) {
+    std::vector<std::string> texts = {
+        "0",
+        "-0",
+        "-0.0",
+        "0.1",
+        "0.3",
+        "4036578.3333333335",
+        "756709.319",
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740993.0",
+        "1234567890123456789",
+        "12345678901234567890",
+        "1e22",
+        "1e23",
+        "1.5e-22",
+        "1.5e-23",
+        "123.456e10",
+        "5.",
+        "000000000000000000001.5",
+        "0.000000000000000000001",
+        "2.2250738585072014e-308",
+        "1.7976931348623157e308",
+    };
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            text += d == point && d > 0 ? "." : "";
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 8 == 0) {
+            text += (random() % 2 == 0 ? "e-" : "e+") + std::to_string(random() % 30);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+        const std::optional<double> read = parseReal(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected))
+            << text;
     }
 }
 

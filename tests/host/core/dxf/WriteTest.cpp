@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -438,9 +439,46 @@ TEST_F(AtomicSave, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const WriteResult result = writeDxfFile(*database_, target);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(result.ok());
+    ASSERT_FALSE(result.ok());
+    // The cause, as a full disk would give "No space left on device".
+    EXPECT_EQ(textOf(result.error->message),
+              "cannot write \"" + target.string() + "\": File too large");
     EXPECT_EQ(fileText(target), "old content\n");
     EXPECT_EQ(namesInFolder(), (std::set<std::string>{"map.dxf"}));
+}
+
+// A link is followed and stays a link; what is not a plain file of one name that may be
+// written is refused, with the reason, and stays as it was.
+TEST_F(AtomicSave, FollowsALinkAndRefusesWhatItMustNotReplace) {
+    std::ofstream(folder_ / "map.dxf") << "old content\n";
+    std::filesystem::create_symlink("map.dxf", folder_ / "link.dxf");
+    ASSERT_TRUE(writeDxfFile(*database_, folder_ / "link.dxf").ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.dxf"));
+    EXPECT_EQ(fileText(folder_ / "map.dxf"), writeDxf(*database_));
+
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.dxf").c_str(), 0644), 0);
+    std::ofstream(folder_ / "read-only.dxf") << "old content\n";
+    std::filesystem::permissions(folder_ / "read-only.dxf", std::filesystem::perms::owner_read);
+    std::ofstream(folder_ / "one.dxf") << "old content\n";
+    std::filesystem::create_hard_link(folder_ / "one.dxf", folder_ / "two.dxf");
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo.dxf", "it is a FIFO, not a regular file"},
+        {"read-only.dxf", "the file is read-only"},
+        {"one.dxf", "the file has 2 names (hard links)"},
+    };
+    const std::set<std::string> before = namesInFolder();
+    for (const auto& [name, reason] : refused) {
+        SCOPED_TRACE(name);
+        const WriteResult result = writeDxfFile(*database_, folder_ / name);
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(textOf(result.error->message).find(reason), std::string::npos)
+            << textOf(result.error->message);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder_ / "fifo.dxf"));
+    EXPECT_EQ(fileText(folder_ / "read-only.dxf"), "old content\n");
+    EXPECT_EQ(fileText(folder_ / "two.dxf"), "old content\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(folder_ / "one.dxf"), 2u);
+    EXPECT_EQ(namesInFolder(), before);
 }
 
 TEST_F(AtomicSave, ATargetThatCannotBeReplacedIsReported) {

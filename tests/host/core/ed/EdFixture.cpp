@@ -50,20 +50,7 @@ AcDbObjectId EdTest::blockId(std::u16string_view name) {
 }
 
 AcDbObjectId EdTest::appendToBlock(std::u16string_view name, AcDbEntity* entity) {
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId(name), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    AcDbObjectId id;
-    const Acad::ErrorStatus appended = block->appendAcDbEntity(id, entity);
-    block->close();
-    if (appended != Acad::eOk) {
-        delete entity;
-        return {};
-    }
-    entity->close();
-    return id;
+    return testsupport::appendToBlock(blockId(name), entity);
 }
 
 AcDbObjectId EdTest::addLayer(std::u16string_view name, bool off, bool frozen) {
@@ -91,19 +78,6 @@ void EdTest::zoom(double cx, double cy, double w, double h) {
     view.setWidth(w);
     view.setHeight(h);
     ASSERT_EQ(acedSetCurrentView(&view, nullptr), Acad::eOk);
-}
-
-AcDbPolyline* polyline(std::initializer_list<AcGePoint2d> points, double elevation,
-                       std::vector<double> bulges, bool closed) {
-    auto* pline = new AcDbPolyline();
-    unsigned int i = 0;
-    for (const AcGePoint2d& p : points) {
-        pline->addVertexAt(i, p, i < bulges.size() ? bulges[i] : 0.0);
-        ++i;
-    }
-    pline->setElevation(elevation);
-    pline->setClosed(closed);
-    return pline;
 }
 
 } // namespace edtest

@@ -7,6 +7,7 @@
 #include "host/core/ed/EditorContext.h"
 #include "host/core/ed/Leftovers.h"
 #include "host/core/ed/ProgrammedSource.h"
+#include "tests/support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ void expectNothingLeft(const ed::Editor& editor, const char* where);
 // UTF-16 text readable in failure messages.
 std::string narrow(std::u16string_view text);
 
-// A new polyline at the elevation through the plan points (bulges 0 unless given).
-AcDbPolyline* polyline(std::initializer_list<AcGePoint2d> points, double elevation = 0,
-                       std::vector<double> bulges = {}, bool closed = false);
+using testsupport::polyline;
 
 // Members are public so that the rows of table tests can build their drawings.
 class EdTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "host/core/ed/Format.h"
 
 #include "EdFixture.h"
+#include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/Scratch.h"
 
 #include <climits>
@@ -74,6 +75,17 @@ TEST_F(PrintTest, AcutPrintfWritesTheFormattedTextToTheCommandLine) {
     EXPECT_EQ(acutPrintf(u"\n命令:没选任何线段!!\n"), RTNORM);
     EXPECT_EQ(acutPrintf(u"%s=%.3f\n", std::u16string(u"h"), 12.5), RTNORM);
     EXPECT_EQ(commandLine.text(), u"\n命令:没选任何线段!!\nh=12.500\n");
+}
+
+// The command line's numbers are the CAD program's: a decimal point under every locale.
+TEST_F(PrintTest, NumbersKeepTheDecimalPointUnderACommaLocale) {
+    const testsupport::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.ok());
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 100.0);
+    ASSERT_STREQ(probe, "100,0") << "the locale is in force for the C library";
+    EXPECT_EQ(acutPrintf(u"%.1f %g %e|%5.2f\n", 100.0, 0.5, 1.5, 2.0), RTNORM);
+    EXPECT_EQ(commandLine.text(), u"100.0 0.5 1.500000e+00| 2.00\n");
 }
 
 TEST(StreamCommandLineTest, WritesUtf8AsItGoes) {

@@ -1,7 +1,7 @@
 // The command line: typed commands, their prompts and answers, Escape, recall, unknown
 // commands, transparent commands inside a waiting prompt, and the history of what was printed.
 #include "ShellFixture.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -2,7 +2,7 @@
 // (the document manager's reactors hear it), and a closed tab closes its document.
 #include "ShellFixture.h"
 #include "host/core/ap/DrawingFiles.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "platform/dialogs/RecordingDialogs.h"
 
 #include <QAbstractButton>

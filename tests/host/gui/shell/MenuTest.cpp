@@ -110,6 +110,28 @@ TEST_F(MenuTest, ViewZoomExtentsShowsTheWholeDrawing) {
         << utf8(commandLine().history());
 }
 
+TEST_F(MenuTest, PlanLooksDownOnTheWholeDrawingWhicheverWayTheViewLooked) {
+    addLine({0, 0, 0}, {200, 100, 50});
+    ed::Viewport& view = app_.editor().context()->view().viewport;
+    view.direction = AcGeVector3d(1, -2, 3);
+    view.target = AcGePoint3d(10, 20, 30);
+    view.twist = 0.5;
+    for (const char* answer : {"", "World", "u"}) {
+        whenPrompted({{QStringLiteral("Enter an option [Current ucs/Ucs/World] <Current>: "), [&] {
+                           type(QString::fromLatin1(answer));
+                       }}});
+        type(QStringLiteral("PLAN"));
+        EXPECT_EQ(view.direction, AcGeVector3d::kZAxis) << answer;
+        EXPECT_EQ(view.twist, 0.0) << answer;
+        EXPECT_EQ(view.target, AcGePoint3d::kOrigin) << answer;
+        const AcGePoint3d centre = viewCentre();
+        EXPECT_NEAR(centre.x, 100, 1e-6) << answer;
+        EXPECT_NEAR(centre.y, 50, 1e-6) << answer;
+        // The 320 x 240 view: the width binds, 200 units across.
+        EXPECT_NEAR(view.width(), 200, 1e-6) << answer;
+    }
+}
+
 TEST_F(MenuTest, ViewZoomWindowAndPanTakeTheirPointsAtTheCommandLine) {
     showWindow(0, 0, 100, 100);
     whenPrompted({
@@ -178,6 +200,9 @@ TEST_F(MenuTest, ToolsLoadApplicationAsksForAModule) {
     ASSERT_EQ(dialogs_.fileRequests().size(), 1U);
     EXPECT_EQ(dialogs_.fileRequests()[0].kind, platform::dialogs::FileDialogKind::Open);
     EXPECT_EQ(utf8(dialogs_.fileRequests()[0].defaultExtension), "arx");
+    // The modules are built beside the program (this test's program, here).
+    EXPECT_EQ(std::filesystem::path(dialogs_.fileRequests()[0].initialFolder),
+              std::filesystem::path(KZP_BINARY_DIR) / "bin");
     EXPECT_TRUE(commandLine().history().contains(QStringLiteral("Command: _APPLOAD")));
 }
 

@@ -137,11 +137,14 @@ TEST_F(QtDialogsTest, AnOpenDialogReturnsTheFileTypedOrNothingOnCancel) {
     request.kind = FileDialogKind::Open;
     request.filter = u"Data File(*.txt)|*.txt|All files (*.*)|*.*||";
     request.defaultExtension = u"txt";
+    request.initialFolder = folder.u16string();
     QStringList filters;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+    QString shownFirst;
     whenShown<QFileDialog>([&](QFileDialog& dialog) {
         filters = dialog.nameFilters();
         mode = dialog.acceptMode();
+        shownFirst = dialog.directory().absolutePath();
         typeFileName(dialog, folder / "terrain.txt");
     });
     std::optional<std::u16string> chosen = platform::dialogs::fileDialog(request);
@@ -150,6 +153,7 @@ TEST_F(QtDialogsTest, AnOpenDialogReturnsTheFileTypedOrNothingOnCancel) {
     EXPECT_EQ(std::filesystem::path(*chosen), folder / "terrain.txt");
     EXPECT_EQ(filters, QStringList({"Data File (*.txt)", "All files (*.*)"}));
     EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(std::filesystem::path(shownFirst.toStdString()), folder) << "the initial folder";
 
     whenShown<QFileDialog>([](QFileDialog& dialog) {
         QLineEdit* box = fileNameBox(dialog);

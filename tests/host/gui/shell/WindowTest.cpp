@@ -1,13 +1,15 @@
 // The main window: its geometry and dock state kept in a settings file from one window to the
 // next, and the cursor's world coordinates in the status bar.
 #include "ShellFixture.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <cstdlib>
 
 namespace gui::test {
 namespace {
@@ -48,6 +50,32 @@ TEST_F(GeometryTest, TheGeometryAndDockStateSavedOnCloseAreRestoredByTheNextWind
     EXPECT_EQ(second->geometry(), placed);
     EXPECT_EQ(second->dockWidgetArea(&second->commandLineDock()), Qt::LeftDockWidgetArea);
     second->close();
+}
+
+TEST_F(GeometryTest, TheFirstWindowTakesMostOfTheScreenAndTheNextOneItsLastSize) {
+    const QString settingsFile =
+        QString::fromStdString((scratchFolder("first run") / "window.ini").string());
+    QRect first;
+    {
+        std::unique_ptr<MainWindow> window = newWindow(settingsFile);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const QRect available = window->screen()->availableGeometry();
+        first = window->frameGeometry();
+        EXPECT_GE(first.width(), available.width() * 3 / 4) << "not most of the screen";
+        EXPECT_GE(first.height(), available.height() * 3 / 4) << "not most of the screen";
+        EXPECT_TRUE(available.contains(first)) << "beyond the screen";
+        EXPECT_LE(std::abs(first.center().x() - available.center().x()), 1) << "not centred";
+        EXPECT_LE(std::abs(first.center().y() - available.center().y()), 1) << "not centred";
+        window->resize(first.width() - 100, first.height() - 50);
+        first = window->geometry();
+        window->close();
+    }
+    std::unique_ptr<MainWindow> next = newWindow(settingsFile);
+    next->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(next.get()));
+    EXPECT_EQ(next->geometry(), first);
+    next->close();
 }
 
 TEST_F(GeometryTest, AWindowWithoutASettingsFileKeepsNothing) {

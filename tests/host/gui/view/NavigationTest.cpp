@@ -2,6 +2,7 @@
 // button drags the drawing along (the last image reused until the button is released), and the
 // zooms to the extents and to a picked window.
 #include "ViewFixture.h"
+#include "host/core/ap/DrawingFiles.h"
 #include "host/core/ap/Zoom.h"
 #include "host/gui/DrawingRenderer.h"
 #include "host/gui/HostCommands.h"
@@ -35,6 +36,26 @@ bool litNear(const QImage& image, const QPoint& p, QRgb background) {
 }
 
 using NavigationTest = ViewTest;
+
+TEST_F(NavigationTest, AnOpenedDrawingShowsItsSavedViewOnTheWidgetsScreen) {
+    // The sample map was saved showing 682 units' height at an aspect of 1.34 about its middle;
+    // the 320 x 240 view is narrower (4:3), so the saved width binds.
+    const auto quiet = [](std::u16string_view) {
+    };
+    ASSERT_NE(ap::openDrawing(
+                  app_.documents(),
+                  (std::filesystem::path(KZP_SOURCE_DIR) / "samples" / "volcano.dxf").u16string(),
+                  quiet),
+              nullptr);
+    EXPECT_EQ(viewport().screenWidth, ViewTestSize::width);
+    EXPECT_EQ(viewport().screenHeight, ViewTestSize::height);
+    EXPECT_EQ(viewport().center, AcGePoint2d(1757214, 5917353));
+    EXPECT_NEAR(viewport().width(), 682 * 1.34, 1e-6);
+    // Something of the map is drawn at once, without a zoom.
+    const QRect drawn = drawnBounds(renderedDrawing());
+    EXPECT_GT(drawn.width(), ViewTestSize::width / 2);
+    EXPECT_GT(drawn.height(), ViewTestSize::height / 2);
+}
 
 TEST_F(NavigationTest, TheWheelZoomsAboutTheCursorKeepingTheWorldPointUnderIt) {
     showWindow(100, 50, 40, 30);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <numbers>
 
 namespace gui::test {
 namespace {
@@ -87,6 +89,75 @@ TEST_F(PictureTest, APictureOfTheExtentsHoldsTheWholeDrawingWithinABorder) {
         const int side = widthBinds ? 300 : 200;
         const int span = widthBinds ? drawn.width() : drawn.height();
         EXPECT_NEAR(span, side / (1 + 2 * kPictureBorder), 2.0);
+    }
+}
+
+// Texts' extents are their ink in the fonts they are drawn in: a picture of a text alone is
+// filled to its border on the side that binds, and nothing of the ink is cut.
+TEST_F(PictureTest, APictureOfTextsAloneIsFramedByTheirInk) {
+    const auto text = [](std::u16string_view contents, double rotation) {
+        return new AcDbText(AcGePoint3d(100, 200, 0), contents, AcDbObjectId::kNull, 10, rotation);
+    };
+    const struct Case {
+        const char* name;
+        std::function<AcDbEntity*()> make;
+    } cases[] = {
+        {"left on the baseline, with descenders",
+         [&] {
+             return text(u"Gauge 12.5 jqy", 0);
+         }},
+        {"centred in the middle",
+         [&] {
+             AcDbText* t = text(u"MIDDLE", 0);
+             t->setHorizontalMode(AcDb::kTextMid);
+             t->setAlignmentPoint(AcGePoint3d(100, 200, 0));
+             return t;
+         }},
+        {"right at the top, turned 30 degrees",
+         [&] {
+             AcDbText* t = text(u"Turned", std::numbers::pi / 6);
+             t->setHorizontalMode(AcDb::kTextRight);
+             t->setVerticalMode(AcDb::kTextTop);
+             t->setAlignmentPoint(AcGePoint3d(100, 200, 0));
+             return t;
+         }},
+        {"Chinese",
+         [&] {
+             return text(u"剖面图 A-A", 0);
+         }},
+        {"two lines of MTEXT",
+         [] {
+             auto* m = new AcDbMText();
+             m->setLocation(AcGePoint3d(0, 0, 0));
+             m->setTextHeight(5);
+             m->setContents(u"First line\\Pand the second");
+             return m;
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(app_.documents().newDocument(), nullptr);
+        append(c.make());
+        for (const auto& [width, height] : {std::pair(400, 300), std::pair(300, 400)}) {
+            const std::optional<ed::Viewport> view =
+                pictureView(database(), viewport(), width, height, true);
+            ASSERT_TRUE(view) << c.name;
+            const QRect drawn = drawnBounds(renderPicture(database(), *view));
+            ASSERT_FALSE(drawn.isEmpty()) << c.name;
+            // The border is 2 % of the extents' binding side on each of its ends.
+            const double wide = static_cast<double>(drawn.width()) / width;
+            const double tall = static_cast<double>(drawn.height()) / height;
+            const bool widthBinds = wide > tall;
+            const int first = widthBinds ? drawn.left() : drawn.top();
+            const int last = widthBinds ? drawn.right() : drawn.bottom();
+            const int side = widthBinds ? width : height;
+            const double sideBorder = side * kPictureBorder / (1 + 2 * kPictureBorder);
+            EXPECT_NEAR(first, sideBorder, 2.0) << c.name << " in " << width << " x " << height;
+            EXPECT_NEAR(last, side - 1 - sideBorder, 2.0)
+                << c.name << " in " << width << " x " << height;
+            EXPECT_GT(std::min(drawn.left(), drawn.top()), 0) << c.name << ": cut";
+            EXPECT_LT(drawn.right(), width - 1) << c.name << ": cut";
+            EXPECT_LT(drawn.bottom(), height - 1) << c.name << ": cut";
+        }
     }
 }
 

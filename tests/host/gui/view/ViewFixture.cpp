@@ -2,6 +2,7 @@
 #include "ViewFixture.h"
 
 #include "host/gui/MainWindow.h"
+#include "tests/support/Drawing.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,18 +54,7 @@ void ViewTest::TearDown() {
 AcDbObjectId ViewTest::append(AcDbEntity* entity) {
     AcApDocument* doc = app_.documents().curDocument();
     EXPECT_EQ(app_.documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
-    AcDbBlockTableRecord* model = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(model, database().modelSpaceId(), AcDb::kForWrite) == Acad::eOk) {
-        if (model->appendAcDbEntity(id, entity) == Acad::eOk) {
-            entity->close();
-        } else {
-            delete entity;
-        }
-        model->close();
-    } else {
-        delete entity;
-    }
+    const AcDbObjectId id = testsupport::appendToBlock(database().modelSpaceId(), entity);
     app_.documents().unlockDocument(doc);
     view().invalidateDrawing();
     EXPECT_FALSE(id.isNull());
@@ -128,8 +118,9 @@ void ViewTest::whilePrompting(std::vector<std::function<void()>> jobs) {
     });
 }
 
-void ViewTest::click(const QPointF& pixel, Qt::MouseButton button) {
-    QTest::mouseClick(&view(), button, Qt::NoModifier, rounded(pixel));
+void ViewTest::click(const QPointF& pixel, Qt::MouseButton button,
+                     Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(&view(), button, modifiers, rounded(pixel));
 }
 
 void ViewTest::moveTo(const QPointF& pixel) {

@@ -7,7 +7,7 @@
 #include "host/api/ed.h"
 #include "host/core/ap/Application.h"
 #include "host/core/ed/CommandLine.h"
-#include "host/gui/DrawingView.h"
+#include "host/gui/DrawingWidget.h"
 #include "host/gui/GuiHost.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    DrawingView& view() { return gui_.view(); }
+    DrawingWidget& view() { return gui_.view(); }
     ed::Viewport& viewport() { return app_.editor().context()->view().viewport; }
     AcDbDatabase& database() { return *app_.documents().curDocument()->database(); }
 
@@ -62,7 +62,8 @@ protected:
     // prompt still waiting after a few seconds is cancelled, so that a fault fails the test
     // instead of hanging it.
     void whilePrompting(std::vector<std::function<void()>> jobs);
-    void click(const QPointF& pixel, Qt::MouseButton button = Qt::LeftButton);
+    void click(const QPointF& pixel, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void moveTo(const QPointF& pixel);
     void pressEscape();
     // The view painted now, with what lies over the drawing.

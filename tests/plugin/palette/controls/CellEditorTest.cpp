@@ -236,6 +236,25 @@ TEST_F(CellEditor, OpeningAnotherEndsTheFirst) {
     EXPECT_TRUE(second->hasFocus());
 }
 
+// The rows go while an edit is open (the owner refills the list): the edit is cancelled, and its
+// text lands on none of the rows that are filled again.
+TEST_F(CellEditor, DeletingAllItemsCancelsAnOpenEdit) {
+    fill(3);
+    CListCellEdit* editor = list_->OpenCellEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("55"));
+    list_->DeleteAllItems();
+    fill(3);
+    settle();
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].text, std::nullopt);
+    EXPECT_EQ(list_->GetItemText(1, 1), QStringLiteral("101"));
+    EXPECT_TRUE(list_->findChildren<CListCellEdit*>().isEmpty());
+    EXPECT_TRUE(list_->hasFocus());
+    clickAt(drawing_->geometry().center());
+    EXPECT_EQ(ended_.size(), 1u) << "the edit ended once";
+}
+
 TEST_F(CellEditor, ScriptsTypeIntoItByItsControlId) {
     fill(3);
     QString printed;
