@@ -3,7 +3,9 @@
 #include "host/core/db/BlockExtents.h"
 
 #include "DbFixture.h"
+#include "host/core/db/KeptEntity.h"
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -118,6 +120,27 @@ TEST_F(BlockExtentsTest, TheDrawingsExtentsLeaveOutWhatIsFrozenOrInvisible) {
     freeze(false);
     EXPECT_EQ(drawingExtents(),
               "(-1000.000000,0.000000,0.000000)-(100.000000,300.000000,0.000000)");
+}
+
+// A dimension inside a block shows its own block: nested like a reference, it counts with its
+// own strokes (asking for its extents from within the block's must not wait on itself).
+TEST_F(BlockExtentsTest, ADimensionInsideABlockCountsWithItsPicturesBlock) {
+    const AcDbObjectId picture = addBlock(u"*D1");
+    appendTo(picture, new AcDbLine({0, 0, 0}, {30, 0, 0}));
+    auto geometry = std::make_unique<db::KeptGeometry>();
+    geometry->strokes.push_back({AcGePoint3d(0, -2, 0), AcGePoint3d(0, 0, 0)});
+    geometry->blockName = u"*D1";
+    geometry->blockTransform = AcGeMatrix3d::translation({5, 0, 0});
+    auto* dimension = new db::KeptEntity(u"DIMENSION");
+    dimension->setGeometry(std::move(geometry));
+    const AcDbObjectId holder = addBlock(u"HOLDER");
+    appendTo(holder, dimension);
+    append(new AcDbBlockReference({0, 100, 0}, holder));
+
+    const ge::Box3d box = db::blockExtents(holder);
+    EXPECT_EQ(box.min, AcGePoint3d(0, -2, 0));
+    EXPECT_EQ(box.max, AcGePoint3d(35, 0, 0));
+    EXPECT_EQ(drawingExtents(), "(0.000000,98.000000,0.000000)-(35.000000,100.000000,0.000000)");
 }
 
 // A chain of blocks nested ten thousand deep: one pass over each, without a recursion as deep
