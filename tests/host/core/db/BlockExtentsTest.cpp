@@ -4,6 +4,7 @@
 
 #include "DbFixture.h"
 #include "host/core/db/KeptEntity.h"
+#include "host/core/db/UndoJournal.h"
 
 #include <memory>
 #include <sstream>
@@ -88,6 +89,42 @@ TEST_F(BlockExtentsTest, AChangeInsideABlockIsSeenAtTheNextQuestion) {
         erased->erase();
     }
     EXPECT_EQ(drawingExtents(), "(0.000000,0.000000,0.000000)-(5.000000,7.000000,0.000000)");
+}
+
+// Undo and redo put back what a block held, its entities' states and the layers' flags: the
+// extents kept from before the step are not used after it.
+TEST_F(BlockExtentsTest, UndoAndRedoInsideABlockAreSeenAtTheNextQuestion) {
+    const AcDbObjectId block = addBlock(u"B");
+    const AcDbObjectId line = appendTo(block, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    append(new AcDbBlockReference({0, 0, 0}, block));
+    const std::string before = "(0.000000,0.000000,0.000000)-(1.000000,1.000000,0.000000)";
+    const std::string moved = "(0.000000,0.000000,0.000000)-(5.000000,7.000000,0.000000)";
+    const std::string added = "(-3.000000,-4.000000,0.000000)-(1.000000,1.000000,0.000000)";
+    db::UndoJournal& journal = db.undoJournal();
+    std::u16string name;
+    ASSERT_EQ(drawingExtents(), before);
+
+    journal.beginGroup(u"MOVE");
+    {
+        Opened<AcDbLine> opened(line, AcDb::kForWrite);
+        opened->setEndPoint({5, 7, 0});
+    }
+    journal.endGroup();
+    ASSERT_EQ(drawingExtents(), moved);
+    ASSERT_EQ(journal.undo(name), Acad::eOk);
+    EXPECT_EQ(drawingExtents(), before) << "the state put back";
+    ASSERT_EQ(journal.redo(name), Acad::eOk);
+    EXPECT_EQ(drawingExtents(), moved) << "the state redone";
+    ASSERT_EQ(journal.undo(name), Acad::eOk);
+
+    journal.beginGroup(u"POINT");
+    appendTo(block, new AcDbPoint({-3, -4, 0}));
+    journal.endGroup();
+    ASSERT_EQ(drawingExtents(), added);
+    ASSERT_EQ(journal.undo(name), Acad::eOk);
+    EXPECT_EQ(drawingExtents(), before) << "the addition taken out";
+    ASSERT_EQ(journal.redo(name), Acad::eOk);
+    EXPECT_EQ(drawingExtents(), added) << "the addition put back";
 }
 
 TEST_F(BlockExtentsTest, TheDrawingsExtentsLeaveOutWhatIsFrozenOrInvisible) {
