@@ -80,9 +80,16 @@ void writeKeptTag(TagWriter& out, const db::DxfTag& tag) {
 
 void writeKeptTags(TagWriter& out, DxfVersion version, std::span<const db::DxfTag> tags) {
     const bool markers = hasSubclassMarkers(version);
+    bool inGroup = false;
     for (const db::DxfTag& t : tags) {
-        // Before R13 there are no markers and no pointers to other objects, only handles.
-        if (!markers && (t.code == 100 || t.code == 102 ||
+        // Before R13 there are no markers, no application groups and no pointers to other
+        // objects, only handles. A group goes whole: its groups written loose would be read
+        // back as the record's own (a second name).
+        if (!markers && t.code == 102) {
+            inGroup = opensApplicationGroup(t.value);
+            continue;
+        }
+        if (!markers && (inGroup || t.code == 100 ||
                          (valueKindOf(t.code) == ValueKind::handle && t.code != 5 &&
                           t.code != 105 && t.code != 1005))) {
             continue;
