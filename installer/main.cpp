@@ -7,6 +7,7 @@
 #include "installer/VandelResources.h"
 #include "platform/dialogs/UserDialogs.h"
 #include "platform/product/HomePage.h"
+#include "platform/threads/PoolThreads.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
                              "WAYLAND_DISPLAY are not set)\n");
         return kNoDisplay;
     }
+    const platform::threads::PoolThreadsEnd poolThreadsEnd; // after the application goes
     QApplication qt(argc, argv);
     installer::QtMessageBoxes boxes;
     std::optional<platform::dialogs::InstalledUserDialogs> installed;

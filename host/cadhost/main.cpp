@@ -13,6 +13,7 @@
 #include "host/gui/MainWindow.h"
 #include "host/gui/automation/UiCommands.h"
 #include "platform/files/RegularFile.h"
+#include "platform/threads/PoolThreads.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     if (scripted) {
         qInstallMessageHandler(toolkitErrorsOnly);
     }
+    const platform::threads::PoolThreadsEnd poolThreadsEnd; // after the application goes
     QApplication qt(argc, argv);
     const cadhost::ParsedOptions parsed =
         cadhost::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));

@@ -84,15 +84,16 @@ void zoomCommand(GuiHost& gui) {
 // The view from above: the host's user coordinate system is the world's, so every option gives
 // the world's plan view, zoomed to the extents as the CAD program's PLAN does.
 void planCommand(GuiHost& gui) {
+    // The option is taken first: after a failed OPEN it is an answer, not a command.
+    acedInitGet(0, u"Current Ucs World");
+    std::u16string option;
+    if (acedGetKword(u"\nEnter an option [Current ucs/Ucs/World] <Current>: ", option) == RTCAN) {
+        return;
+    }
     ed::Editor& editor = gui.application().editor();
     ed::EditorContext* context = editor.context();
     if (context == nullptr || context->database() == nullptr) {
         print(u"\nPLAN: no drawing is open.\n");
-        return;
-    }
-    acedInitGet(0, u"Current Ucs World");
-    std::u16string option;
-    if (acedGetKword(u"\nEnter an option [Current ucs/Ucs/World] <Current>: ", option) == RTCAN) {
         return;
     }
     ed::Viewport& view = context->view().viewport;

@@ -248,11 +248,8 @@ std::optional<PlotChoice> parsePlotArea(std::u16string_view answer, std::u16stri
 }
 
 void plotoutCommand(GuiHost& gui) {
-    AcApDocument* doc = gui.application().documents().curDocument();
-    if (doc == nullptr) {
-        fail(u"no drawing is open.");
-        return;
-    }
+    // The answers are taken before anything can fail, so that a script's answer lines are never
+    // run as commands (after a failed OPEN, say).
     const std::optional<PlotFile> file = ask(u"\nEnter PDF or SVG file: ", parsePlotFile);
     if (!file) {
         return;
@@ -270,6 +267,11 @@ void plotoutCommand(GuiHost& gui) {
     const std::optional<PlotChoice> choice =
         ask(u"\nEnter what to plot [Display/Extents/Window] [Clip] <Display>: ", parsePlotArea);
     if (!choice) {
+        return;
+    }
+    AcApDocument* doc = gui.application().documents().curDocument();
+    if (doc == nullptr) {
+        fail(u"no drawing is open.");
         return;
     }
     ed::EditorContext* context = gui.application().editor().context();

@@ -3,6 +3,7 @@
 
 #include "host/core/ap/Text.h"
 #include "host/gui/DrawingRenderer.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <array>
@@ -188,18 +188,22 @@ double smallestFittingScale(const PlotLayout& layout, double scale, const Sheet&
 std::optional<QString> writePlot(const AcDbDatabase& database, const PlotLayout& layout,
                                  const Sheet& sheet, PlotFormat format, const QString& path,
                                  const QString& title) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    const bool written = format == PlotFormat::pdf ? writePdf(file, database, layout, sheet, title)
-                                                   : writeSvg(file, database, layout, title);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const bool written =
+        buffer.open(QIODevice::WriteOnly) &&
+        (format == PlotFormat::pdf ? writePdf(buffer, database, layout, sheet, title)
+                                   : writeSvg(buffer, database, layout, title));
     if (!written) {
-        file.cancelWriting();
         return QStringLiteral("the plot could not be painted");
     }
-    if (!file.commit()) {
-        return file.errorString();
+    // Saved as every file of the system is saved (links followed, special files refused).
+    std::string error;
+    if (!platform::files::replaceFile(
+            path.toStdString(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0644,
+            error)) {
+        return QString::fromStdString(error);
     }
     return std::nullopt;
 }

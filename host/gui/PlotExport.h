@@ -62,9 +62,10 @@ double smallestFittingScale(const PlotLayout& layout, double scale, const Sheet&
 
 // Writes the plot of database as layout places it onto sheet: white paper, entities in their
 // colours (white prints black), lines as wide as their line weights, texts as text in their
-// fonts (a PDF embeds the glyphs it uses; an SVG names the font families). To a temporary file
-// beside path, renamed over it when complete, so that a failed write leaves an existing file as
-// it was. title goes into the file's metadata. The reason, when it fails.
+// fonts (a PDF embeds the glyphs it uses; an SVG names the font families). Saved through
+// platform::files::AtomicFile, as every file is: a link is followed, a special file refused, and
+// a failed write leaves an existing file as it was. title goes into the file's metadata. The
+// reason, when it fails.
 std::optional<QString> writePlot(const AcDbDatabase& database, const PlotLayout& layout,
                                  const Sheet& sheet, PlotFormat format, const QString& path,
                                  const QString& title);

@@ -38,10 +38,14 @@ public:
     Adesk::Int32 bDirection = 0;          // "方位": bearing row drawn
 };
 
-// The one store, made at the module's static initialisation: it attaches itself to the document
-// manager when one exists then, and erases a document's record when that document is about to
-// be destroyed.
+// The one store of the process, made when the first module that links it is loaded (the shared
+// library's static initialisation): it attaches itself to the document manager when one exists
+// then, and erases a document's record when that document is about to be destroyed. Every
+// module that links the store sees the same records.
 extern AcApDataManager<CDocData> g_DocData;
+// The store's class is made in the store's library alone, so that no module holds the code its
+// records and its reactor slot run.
+extern template class AcApDataManager<CDocData>;
 
 // The record of the current document (made with the defaults on first lookup). Look it up at the
 // moment of use; do not keep the reference across user interaction.

@@ -1,5 +1,5 @@
 // The data tab: exchange, list and filter refills, the layer filter, zooming to a point, the
-// list's clicks, double-clicks, arrow keys and edits, added points and the layout.
+// list's clicks, double-clicks, arrow keys, copies and edits, added points and the layout.
 #include "plugin/palette/DataDlg.h"
 
 #include "plugin/frame/DocData.h"
@@ -10,9 +10,11 @@
 #include "plugin/palette/controls/CCheckComboBox.h"
 #include "plugin/palette/controls/CListCtrlEx.h"
 #include "plugin/resources/ResourceIds.h"
+#include "plugin/table/PointTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -379,9 +382,38 @@ bool CDataDlg::eventFilter(QObject* watched, QEvent* event) {
     // on to its parents.
     if (watched == m_pointList && event->type() == QEvent::KeyPress &&
         QApplication::focusWidget() == m_pointList) {
-        OnArrowKey(static_cast<QKeyEvent*>(event)->key());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            CopyRows();
+            return true;
+        }
+        OnArrowKey(key->key());
     }
     return CAcUiDialog::eventFilter(watched, event);
+}
+
+void CDataDlg::CopyRows() {
+    if (m_pointList == nullptr) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pointList->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty()) {
+        for (int row = 0; row < m_pointList->GetItemCount(); ++row) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::size_t> records;
+    for (const int row : rows) {
+        if (const int i = RecordIndex(row); i >= 0) {
+            records.push_back(static_cast<std::size_t>(i));
+        }
+    }
+    const std::u16string text = PointTableText(docData().vecData, records);
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
 }
 
 void CDataDlg::OnArrowKey(int key) {

@@ -47,6 +47,9 @@ public:
     // vectors in colour 100, 5 % of the view's height wide, gone at the next regeneration), the
     // document locked for writing meanwhile. Nothing for a row that names no record.
     void ZoomToRow(int row);
+    // Ctrl+C on the list: the selected rows, or every row when none is selected, with the
+    // header, as tab-separated text on the clipboard (the point table's columns, in list order).
+    void CopyRows();
 
     // Members to controls (false) or controls to members (true); false when the increment box
     // failed to read.
@@ -67,7 +70,7 @@ protected:
     // The list takes the height the page gives it, and the bottom row of controls stays at the
     // page's bottom.
     void resizeEvent(QResizeEvent* event) override;
-    // The list's arrow keys (its key-down notification).
+    // The list's arrow keys and Ctrl+C (its key-down notification).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -61,6 +61,9 @@ public:
     // The drag callback: the translation from base to cursor; RTNORM.
     static int DragTranslate(const AcGePoint3d& base, const AcGePoint3d& cursor,
                              AcGeMatrix3d& transform);
+    // The whole drawing around the sheet's origin, the steps in the run's order: profile line,
+    // frame, point labels, then the base rows the settings ask for, stacked downwards.
+    void DrawAll(ProfileSheet& sheet, const ProfileLayout& layout, const CDocData& data);
 
     // ---- The drawing steps, in the order of the run ------------------------------------------
     // Each creates its entities through the sheet (layer DURA, each added to the run's

@@ -32,6 +32,27 @@ int CDrawProfile::DragTranslate(const AcGePoint3d& base, const AcGePoint3d& curs
     return RTNORM;
 }
 
+void CDrawProfile::DrawAll(ProfileSheet& sheet, const ProfileLayout& layout, const CDocData& data) {
+    sheet.setOrigin(0.0, 0.0);
+    DrawProfileLine(sheet, layout, data);
+    DrawFrame(sheet, layout, data);
+    DrawPointLabels(sheet, layout, data);
+    double y0 = 0.0;
+    if (data.bXScale == 1) {
+        DrawDistanceRow(sheet, layout, data);
+        y0 = -8.0;
+    }
+    if (data.bDistAndHigh == 1) {
+        sheet.setOrigin(0.0, y0);
+        DrawSpacingAndElevationRows(sheet, layout, data);
+        y0 -= 16.0;
+    }
+    if (data.bDirection == 1) {
+        sheet.setOrigin(0.0, y0);
+        DrawBearingRow(sheet, layout, data);
+    }
+}
+
 void CDrawProfile::GenerateProfile() {
     const DocumentLock lock;
     if (!lock.isLocked()) {
@@ -57,23 +78,7 @@ void CDrawProfile::GenerateProfile() {
         return;
     }
     ProfileSheet sheet(*this, set);
-    DrawProfileLine(sheet, layout, data);
-    DrawFrame(sheet, layout, data);
-    DrawPointLabels(sheet, layout, data);
-    double y0 = 0.0;
-    if (data.bXScale == 1) {
-        DrawDistanceRow(sheet, layout, data);
-        y0 = -8.0;
-    }
-    if (data.bDistAndHigh == 1) {
-        sheet.setOrigin(0.0, y0);
-        DrawSpacingAndElevationRows(sheet, layout, data);
-        y0 -= 16.0;
-    }
-    if (data.bDirection == 1) {
-        sheet.setOrigin(0.0, y0);
-        DrawBearingRow(sheet, layout, data);
-    }
+    DrawAll(sheet, layout, data);
 
     const AcGePoint3d base = AcGePoint3d::kOrigin;
     AcGePoint3d insertion;

@@ -28,7 +28,8 @@ public:
     CDataStruct(CDataStruct&&) = default;
     CDataStruct& operator=(const CDataStruct&) = default;
     CDataStruct& operator=(CDataStruct&&) = default;
-    virtual ~CDataStruct() = default;
+    // Defined beside the store (plugin/frame/DocData.cpp), which holds the one vtable.
+    virtual ~CDataStruct();
 
     Adesk::Int32 nIndex = 0;       // position in vecData, from 0
     AcGePoint3d pt;                // world position; z is the contour's elevation for a crossing

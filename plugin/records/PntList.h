@@ -14,7 +14,8 @@ public:
     CPntList(CPntList&&) = default;
     CPntList& operator=(const CPntList&) = default;
     CPntList& operator=(CPntList&&) = default;
-    virtual ~CPntList() = default;
+    // Defined beside the store (plugin/frame/DocData.cpp), which holds the one vtable.
+    virtual ~CPntList();
 
     Adesk::Int32 nIndex = 0; // vertex number along the picked entity, from 0
     AcGePoint3d pt;          // the vertex in world coordinates, z included

@@ -257,16 +257,24 @@ TEST_F(CadhostTest, AFailedScriptExitsWithFailureAndSaysWhy) {
 // and must never run as commands of their own.
 TEST_F(CadhostTest, TheAnswersOfACommandAfterAFailedOpenAreNotRunAsCommands) {
     const Outcome run = cadhost("OPEN " + (folder_ / "missing.dxf").string() +
-                                    "\nPNGOUT\nview.png\nSAVEAS\nsaved.dxf\nZOOM\nE\n",
+                                    "\nPNGOUT\nview.png\nSAVEAS\nsaved.dxf\nPLOTOUT\nplot.pdf\n"
+                                    "A4\n1:1000\nExtents\nPLAN\nWorld\nZOOM\nE\n",
                                 {});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("PNGOUT: no drawing is open."), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("SAVEAS: no drawing is open."), std::string::npos) << run.output;
+    for (const char* command : {"PNGOUT", "SAVEAS", "PLOTOUT", "PLAN"}) {
+        EXPECT_NE(run.output.find(std::string(command) + ": no drawing is open."),
+                  std::string::npos)
+            << run.output;
+    }
     EXPECT_EQ(run.output.find("Unknown command"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Command: view.png"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Command: saved.dxf"), std::string::npos) << run.output;
-    EXPECT_FALSE(fs::exists(folder_ / "view.png"));
-    EXPECT_FALSE(fs::exists(folder_ / "saved.dxf"));
+    for (const char* answer :
+         {"view.png", "saved.dxf", "plot.pdf", "A4", "1:1000", "Extents", "World"}) {
+        EXPECT_EQ(run.output.find(std::string("Command: ") + answer), std::string::npos)
+            << run.output;
+    }
+    for (const char* file : {"view.png", "saved.dxf", "plot.pdf"}) {
+        EXPECT_FALSE(fs::exists(folder_ / file)) << file;
+    }
 }
 
 // FIFOs are refused at once wherever a file is read (the run is stopped after 60 s if one is

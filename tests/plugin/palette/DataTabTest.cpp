@@ -1,8 +1,8 @@
 // The data tab driven as a user drives it, by clicks and keys (-UI lines): rows and their gaps,
 // zooming to a point, the first and the last record, the increment mode, edits and their
 // write-back, deleting and marking, the layer filter against the rule of the summary text,
-// "加点", the arrow keys, the layout and the page's teardown with an open edit. Every case is
-// checked in vecData and in the list.
+// "加点", the arrow keys, Ctrl+C, the layout and the page's teardown with an open edit. Every case
+// is checked in vecData and in the list.
 #include "PaletteFixture.h"
 #include "host/api/adui.h"
 #include "host/api/ed.h"
@@ -14,7 +14,10 @@
 #include "plugin/palette/controls/CListCellEdit.h"
 #include "plugin/palette/controls/CListCtrlEx.h"
 #include "plugin/resources/ResourceIds.h"
+#include "plugin/table/PointTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -164,6 +167,63 @@ TEST_F(DataTab, TurningPointsHiddenKeepTheirGapAndAClickZoomsToTheRightRecord) {
     ASSERT_TRUE(ui(u"-UI CHECK 111 OFF"));
     EXPECT_EQ(docData().bShowTurn, 0);
     EXPECT_EQ(list().GetItemCount(), 7);
+}
+
+// Ctrl+C on the list: the rows it shows, selected ones only when there are any, each the
+// point table's row of the record its number names (the hidden turning point left out).
+TEST_F(DataTab, CtrlCCopiesTheSelectedRowsOrAllAsTabSeparatedText) {
+    const auto copied = [this] {
+        QGuiApplication::clipboard()->clear();
+        list().setFocus();
+        QTest::keyClick(&list(), Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text().toStdU16String();
+    };
+    // The number fields of the copied lines after the header.
+    const auto numbers = [](const std::u16string& text) {
+        QStringList lines =
+            QString::fromStdU16String(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(!lines.isEmpty() &&
+                    lines.front().startsWith(QStringLiteral("No\tX\tY\t距离\t高程")));
+        QStringList fields;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            fields.push_back(lines[i].section(u'\t', 0, 0));
+        }
+        return fields;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> selectedRows;
+        std::vector<std::size_t> records;
+    };
+    const Case cases[] = {
+        {"nothing selected: every row shown", {}, {0, 1, 3, 4, 5, 6, 7}},
+        {"rows 4 and 1, in list order", {4, 1}, {1, 5}},
+        {"the last row", {6}, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list().clearSelection();
+        for (const int row : c.selectedRows) {
+            list().selectionModel()->select(list().model()->index(row, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+        }
+        const std::u16string text = copied();
+        EXPECT_EQ(text, PointTableText(points(), c.records));
+        QStringList expected;
+        for (const std::size_t i : c.records) {
+            expected.push_back(QString::number(i + 1));
+        }
+        EXPECT_EQ(numbers(text), expected);
+    }
+    // The added point's row carries its layer, note and kind.
+    list().clearSelection();
+    list().selectionModel()->select(list().model()->index(4, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_NE(copied().find(u"\t加点层\t加点\t0\t0\t加点\r\n"), std::u16string::npos);
+    EXPECT_EQ(list().GetItemCount(), 7) << "copying changes nothing";
+    EXPECT_EQ(points().size(), 8u);
 }
 
 TEST_F(DataTab, TheFirstAndLastRecordsKeepTheirMarksAndNotesButTheirElevationIsEdited) {

@@ -1,12 +1,17 @@
 // "PMPosition.xml": the placement restored from the element "PS" at the root or right below it,
 // the default placement for every other file, nothing reported either way; the saved file reads
-// back to the same placement.
+// back to the same placement, and a save cut short leaves the file as it was.
 #include "PaletteFixture.h"
 #include "host/api/adui.h"
 #include "host/gui/palette/PalettePlacement.h"
 #include "plugin/palette/PlacementXml.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace palettetest {
 namespace {
@@ -91,6 +96,57 @@ TEST_F(PaletteTest, TheSavedPlacementReadsBackToTheSamePlacement) {
     ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT));
     settle();
     acedGetAcadFrame()->destroyPaletteSets();
+    ASSERT_EQ(saved.load(placementFile().u16string()), platform::xml::XmlStatus::ok);
+    EXPECT_EQ(gui::readPlacement(saved.documentElement())->side, gui::DockSide::right);
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs what, with this process's files limited to `limit` bytes (a full disk's failure, EFBIG).
+template <class What>
+void withFileSizeLimit(rlim_t limit, What what) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    what();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
+// The placement is saved as every file is: a save that the disk cuts short leaves the old
+// placement file whole and no temporary file beside it.
+TEST_F(PaletteTest, ASaveCutShortLeavesThePlacementFileAsItWas) {
+    vexa();
+    const QRect floating(60, 40, 340, 480);
+    ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_FLOAT, &floating));
+    settle();
+    DeletePaletteSet();
+    const std::string before = bytesOf(placementFile());
+    ASSERT_GT(before.size(), 16u);
+
+    vexa();
+    ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT));
+    settle();
+    withFileSizeLimit(16, [] { DeletePaletteSet(); });
+    EXPECT_EQ(bytesOf(placementFile()), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(placementFile().parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"PMPosition.xml"});
+
+    // Once the disk takes it, the placement of the moment is saved.
+    vexa();
+    ASSERT_TRUE(g_pPaletteSet->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT));
+    settle();
+    DeletePaletteSet();
+    XmlDocument saved = XmlDocument::create();
     ASSERT_EQ(saved.load(placementFile().u16string()), platform::xml::XmlStatus::ok);
     EXPECT_EQ(gui::readPlacement(saved.documentElement())->side, gui::DockSide::right);
 }

@@ -8,6 +8,8 @@
 #include "tests/support/Process.h"
 #include "tests/support/Scratch.h"
 
+#include <sys/stat.h>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -537,6 +539,33 @@ TEST_F(PlotTest, AFailedWriteSaysWhyAndLeavesNoFile) {
                               QDir(folder_).filePath("no such folder/plot.pdf"), "sample"));
     }
     EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
+}
+
+// A plot is saved as every file is: through a link to the file it names, never over a FIFO.
+TEST_F(PlotTest, APlotFollowsALinkAndRefusesAFifo) {
+    line({0, 0, 0}, {10, 10, 0});
+    const PlotLayout layout = sampleLayout();
+    const fs::path folder = folder_.toStdString();
+    fs::create_directory(folder / "plots");
+    std::ofstream(folder / "plots" / "old.pdf") << "old";
+    fs::create_symlink("plots/old.pdf", folder / "link.pdf");
+    ASSERT_EQ(::mkfifo((folder / "pipe.svg").c_str(), 0644), 0);
+
+    EXPECT_EQ(writePlot(database(), layout, sheet_, PlotFormat::pdf,
+                        QString::fromStdString((folder / "link.pdf").string()), "sample"),
+              std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
+    std::ifstream plotted(folder / "plots" / "old.pdf", std::ios::binary);
+    std::string head(5, '\0');
+    plotted.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+
+    const std::optional<QString> refused =
+        writePlot(database(), layout, sheet_, PlotFormat::svg,
+                  QString::fromStdString((folder / "pipe.svg").string()), "sample");
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->contains("it is a FIFO, not a regular file")) << refused->toStdString();
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.svg"));
 }
 
 } // namespace
