@@ -2,6 +2,8 @@
 // spatial index's upkeep.
 #include "host/core/db/Database.h"
 
+#include "host/core/db/BlockExtents.h"
+#include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Classes.h"
 #include "host/core/db/Entity.h"
@@ -41,6 +43,7 @@ bool planBox(const AcDbEntity& entity, ge::Box2d& box) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
+      blockExtents_(std::make_unique<db::BlockExtentsCache>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()),
       journal_(std::make_unique<db::UndoJournal>(*this)) {
     headerVariables_->setChangeNotice([this] { journal_->headerToBeChanged(*headerVariables_); });
@@ -233,9 +236,21 @@ Acad::ErrorStatus AcDbDatabase::updateExt(bool /*doBestFit*/) {
     if (const auto* space = peekAs<AcDbBlockTableRecord>(modelSpaceId())) {
         for (const AcDbObjectId id : space->entityIds()) {
             const auto* entity = peekAs<AcDbEntity>(id);
+            if (entity == nullptr || id.isErased() || entity->visibility() != AcDb::kVisible) {
+                continue;
+            }
+            if (const auto* layer = peekAs<AcDbLayerTableRecord>(entity->layerId());
+                layer != nullptr && layer->isFrozen()) {
+                continue;
+            }
+            if (const auto* reference = AcDbBlockReference::cast(entity)) {
+                all.addExt(AcDbExtents(db::transformedBox(
+                    db::blockExtents(reference->blockTableRecord(), db::ExtentsOf::shown),
+                    reference->blockTransform())));
+                continue;
+            }
             AcDbExtents extents;
-            if (entity != nullptr && !id.isErased() &&
-                entity->getGeomExtents(extents) == Acad::eOk) {
+            if (entity->getGeomExtents(extents) == Acad::eOk) {
                 all.addExt(extents);
             }
         }
@@ -307,6 +322,7 @@ Acad::ErrorStatus AcDbDatabase::close(db::ObjectStub& stub) {
     if (stub.writer) {
         stub.writer = false;
         --openCount_;
+        contentChanged(stub);
         entityChanged(stub);
         return Acad::eOk;
     }
@@ -368,6 +384,7 @@ void AcDbDatabase::applyErased(db::ObjectStub& stub, bool erased) {
         table->nameIndexChanged();
     }
     stub.erased = erased;
+    contentChanged(stub);
     if (erased) {
         unindex(stub);
     } else {
@@ -411,6 +428,7 @@ void AcDbDatabase::detach(db::ObjectStub& stub, db::Place place) {
     unindex(stub);
     stub.erased = true;
     stub.detached = true;
+    contentChanged(stub);
 }
 
 void AcDbDatabase::reattach(db::ObjectStub& stub, db::Place place) {
@@ -423,6 +441,7 @@ void AcDbDatabase::reattach(db::ObjectStub& stub, db::Place place) {
     }
     stub.erased = false;
     stub.detached = false;
+    contentChanged(stub);
     entityChanged(stub);
 }
 
@@ -440,6 +459,7 @@ void AcDbDatabase::stateRestored(db::ObjectStub& stub) {
     if (auto* table = AcDbSymbolTable::cast(stub.object.get())) {
         table->nameIndexChanged();
     }
+    contentChanged(stub);
     entityChanged(stub);
 }
 
@@ -473,6 +493,12 @@ void AcDbDatabase::objectToBeModified(db::ObjectStub& stub) {
 bool AcDbDatabase::inModelSpace(const db::ObjectStub& stub) const {
     return AcDbEntity::cast(stub.object.get()) != nullptr &&
            stub.object->ownerId() == modelSpaceId() && !modelSpaceId().isNull();
+}
+
+void AcDbDatabase::contentChanged(const db::ObjectStub& stub) {
+    if (!inModelSpace(stub)) {
+        ++contentGeneration_;
+    }
 }
 
 void AcDbDatabase::unindex(db::ObjectStub& stub) {
@@ -549,6 +575,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbSymbolTable& table, AcDbObjectId& 
     stub->object->setOwnerId(table.objectId());
     id = AcDbObjectId(stub);
     table.appendRecord(id);
+    contentChanged(*stub);
     journal_->added(*stub, db::Place::table, seed, handseed_);
     if (leaveOpen) {
         stub->writer = true;
@@ -655,6 +682,7 @@ Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> tab
     const AcDbHandle seed = handseed_;
     const AcDbObjectId added(adopt(std::move(table), handle));
     keptTables_.push_back(added);
+    contentChanged(*added.stub());
     journal_->added(*added.stub(), db::Place::keptTable, seed, handseed_);
     if (id != nullptr) {
         *id = added;

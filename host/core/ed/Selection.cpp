@@ -40,7 +40,7 @@ PlanPolygon pickSquare(const Viewport& view, const AcGePoint3d& display, double 
 } // namespace
 
 std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const PlanPolygon& polygon,
-                                         const Viewport& view) {
+                                         const Viewport& view, bool* cut) {
     std::vector<AcDbObjectId> selected;
     const PlanPolygon screen = viewRectangle(view);
     const PlanPolygon region = polygon.isInsideConvex(screen) ? polygon : polygon.clippedTo(screen);
@@ -52,16 +52,19 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     std::vector<AcDbObjectId> candidates;
     database.spatialIndex().query(
         region.box(), [&region](const ge::Box2d& box) { return region.meetsBox(box); }, candidates);
-    LayerVisibility layers;
+    RegionSearch search;
     for (const AcDbObjectId id : candidates) {
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers)) {
+        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, region, search)) {
             selected.push_back(id);
         }
         entity->close();
+    }
+    if (cut != nullptr) {
+        *cut = search.cut();
     }
     return selected;
 }
@@ -125,7 +128,7 @@ std::vector<AcDbObjectId> selectAll(const AcDbDatabase& database) {
 }
 
 std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
-                                        const Viewport& view, double halfSize) {
+                                        const Viewport& view, double halfSize, bool* cut) {
     const double upp = view.unitsPerPixel();
     const double half = std::max(0.0, halfSize) * upp;
     const AcGePoint3d display = view.toDisplay(point);
@@ -135,19 +138,19 @@ std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGe
 
     std::optional<AcDbObjectId> best;
     double bestDistance = 0.0;
-    LayerVisibility layers;
+    RegionSearch search;
     for (const AcDbObjectId id : candidates) {
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, box, layers)) {
+        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, box, search)) {
             // The smallest square the entity meets: it meets every larger one.
             double lo = 0.0;
             double hi = half;
             while (hi - lo > kPickPrecision * upp) {
                 const double mid = (lo + hi) / 2.0;
-                if (entityMeetsRegion(*entity, pickSquare(view, display, mid), layers)) {
+                if (entityMeetsRegion(*entity, pickSquare(view, display, mid), search)) {
                     hi = mid;
                 } else {
                     lo = mid;
@@ -159,6 +162,9 @@ std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGe
             }
         }
         entity->close();
+    }
+    if (cut != nullptr) {
+        *cut = search.cut();
     }
     return best;
 }
