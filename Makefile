@@ -3,8 +3,8 @@
 
 JOBS ?= $(shell nproc)
 KZP_WERROR ?= OFF
-# How long `make fuzz` fuzzes after replaying the corpus and the found inputs.
-FUZZ_SECONDS ?= 180
+# How long `make fuzz` fuzzes each target after replaying its corpus and found inputs.
+FUZZ_SECONDS ?= 600
 CONFIGURE = cmake --preset $(1) -DKZP_WERROR=$(KZP_WERROR) >/dev/null
 
 .PHONY: demo test build setup asan fuzz bench format
@@ -29,8 +29,8 @@ asan: setup
 
 fuzz: setup
 	@$(call CONFIGURE,fuzz)
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_dxf
-	scripts/fuzz $(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_dxf fuzz_datafile fuzz_registry
+	scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	scripts/bench

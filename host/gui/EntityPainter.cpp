@@ -2,6 +2,7 @@
 #include "host/gui/EntityPainter.h"
 
 #include "host/core/db/Arc.h"
+#include "host/core/db/BlockExtents.h"
 #include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Circle.h"
@@ -399,6 +400,42 @@ void EntityPainter::visit(const AcDbBlockReference& reference) {
 }
 
 void EntityPainter::paintBlock(AcDbObjectId blockId, const AcGeMatrix3d& toWorld) {
+    const ScreenTransform inner = frame_.screen.after(toWorld);
+    const ge::Box3d box = db::blockExtents(blockId);
+    if (box.isEmpty()) {
+        return;
+    }
+    // What the block covers on the screen: nothing to draw off it, a dot within a pixel, its
+    // outline once the frame's budget of block entities is spent.
+    ge::Box2d pixels;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QPointF p = inner.apply(AcGePoint3d((corner & 1) != 0 ? box.max.x : box.min.x,
+                                                  (corner & 2) != 0 ? box.max.y : box.min.y,
+                                                  (corner & 4) != 0 ? box.max.z : box.min.z));
+        pixels.add(AcGePoint2d(p.x(), p.y()));
+    }
+    const QRectF& clip = list_.clip();
+    if (!(pixels.max.x >= clip.left() && pixels.min.x <= clip.right() &&
+          pixels.max.y >= clip.top() && pixels.min.y <= clip.bottom())) {
+        return;
+    }
+    const QRectF covered(QPointF(pixels.min.x, pixels.min.y), QPointF(pixels.max.x, pixels.max.y));
+    if (covered.width() < 1.0 && covered.height() < 1.0) {
+        useStrokeColor();
+        path_->moveTo(covered.center());
+        path_->finish();
+        return;
+    }
+    if (blockEntities_ >= kBlockEntityBudget) {
+        useStrokeColor();
+        path_->moveTo(covered.topLeft());
+        path_->lineTo(covered.topRight());
+        path_->lineTo(covered.bottomRight());
+        path_->lineTo(covered.bottomLeft());
+        path_->lineTo(covered.topLeft());
+        path_->finish();
+        return;
+    }
     AcDbBlockTableRecord* block = nullptr;
     if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) {
         return;
@@ -407,7 +444,7 @@ void EntityPainter::paintBlock(AcDbObjectId blockId, const AcGeMatrix3d& toWorld
     const QColor referenceColor = color_;
     const int referenceWeight = weight_;
     const AcDbObjectId referenceLayer = layer_;
-    frame_.screen = outer.screen.after(toWorld);
+    frame_.screen = inner;
     frame_.byBlock = referenceColor;
     frame_.byBlockWeight = referenceWeight;
     frame_.zeroLayer = referenceLayer;
@@ -417,6 +454,7 @@ void EntityPainter::paintBlock(AcDbObjectId blockId, const AcGeMatrix3d& toWorld
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
+        ++blockEntities_;
         paint(*entity);
         entity->close();
     }

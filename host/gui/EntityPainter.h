@@ -42,11 +42,14 @@ namespace gui {
 // an entity within one pixel is a dot, a text whose capitals are under a pixel and a half high
 // is not drawn. Wide polyline pieces (their own widths, else the constant width) are filled
 // when they are at least a pixel and a half wide. Block references show their block's entities
-// through their transform, nested to 16 levels. Of the kept-as-read entities, what the reader
+// through their transform, nested to 16 levels, unless the block's box (db::blockExtents) lies
+// off the screen (nothing), within a pixel (a dot), or the painter has drawn its budget of
+// entities of blocks (kBlockEntityBudget: the box's outline; references nested deep and wide
+// stand for more entities than a frame can draw). Of the kept-as-read entities, what the reader
 // decoded is drawn (db::KeptGeometry): a face's edges; solids, traces and solid hatches
 // filled (their outline stroked too, so that a thin one shows); patterned hatches by their
 // pattern's lines inside the boundary (a pattern denser than two pixels, or of more than 200000
-// pieces, filled); a dimension through its block.
+// pieces, filled); a dimension through its block, as a reference's.
 //
 // Strokes of one colour are collected together; flush (or the destructor) closes what is
 // collected for the list to play. The entities are open for read while they are painted; blocks
@@ -60,6 +63,8 @@ namespace gui {
 class EntityPainter : public db::EntityVisitor {
 public:
     static constexpr int kMaxBlockDepth = 16;
+    // The entities of blocks one painter (one frame's share of the entities) draws at most.
+    static constexpr std::size_t kBlockEntityBudget = 200000;
 
     EntityPainter(PaintList& list, const ScreenTransform& screen, DrawingLooks& looks,
                   std::recursive_mutex* shared = nullptr);
@@ -136,6 +141,7 @@ private:
     AcDbObjectId layer_;       // the current entity's layer as drawn
     std::vector<AcGePoint3d> scratch_;
     std::size_t painted_ = 0;
+    std::size_t blockEntities_ = 0;
 };
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::registry {
@@ -238,6 +239,11 @@ private:
             return nullptr;
         }
         names.erase(names.begin());
+        if (names.size() > kMaxKeyDepth) {
+            error =
+                "a key lies more than " + std::to_string(kMaxKeyDepth) + " levels below its hive";
+            return nullptr;
+        }
         return root.create(names).first;
     }
 

@@ -19,6 +19,11 @@ bool sameName(std::u16string_view a, std::u16string_view b);
 // A key path below a hive root, one name per level; empty for the root itself.
 using KeyPath = std::vector<std::u16string>;
 
+// How deep a key may lie below its hive root, as in Windows. A deeper one is refused: a hive's
+// text names every key with its whole path, so that text would grow with the square of the
+// depth, and the tree's walks would go as deep.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 // Whether a key or value name can be kept in a hive file: no line break and no unpaired
 // surrogate (the file is UTF-8, one entry a line).
 bool isStorableName(std::u16string_view name);

@@ -105,6 +105,9 @@ CreateResult RegKey::create(Hive hive, std::u16string_view path, Access access, 
         return {Status::InvalidParameter, {}, Disposition::OpenedExistingKey, {}};
     }
     KeyPath physical = resolveView(hive, *names, view);
+    if (physical.size() > kMaxKeyDepth) {
+        return {Status::InvalidParameter, {}, Disposition::OpenedExistingKey, {}};
+    }
     CreateResult result;
     result.status = HiveStore::forHive(hive).write(
         [&](KeyNode& root, bool& changed) {

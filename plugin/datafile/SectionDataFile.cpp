@@ -36,6 +36,12 @@ std::optional<std::string> readFile(const std::string& path) {
 
 } // namespace
 
+std::u16string NotOurFormatMessage(std::size_t line) {
+    const std::string number = std::to_string(line);
+    return std::u16string(kNotOurFormatMessage) + u"\n第 " +
+           std::u16string(number.begin(), number.end()) + u" 行有误";
+}
+
 void ExportSectionData() {
     const std::optional<std::u16string> chosen =
         platform::dialogs::fileDialog(dataFileRequest(platform::dialogs::FileDialogKind::Save));
@@ -73,12 +79,17 @@ void ImportSectionData(const std::function<void()>& reloadTabs) {
         showMessage(kImportFailedMessage);
         return;
     }
-    std::optional<SectionData> data = ReadSectionData(*bytes);
-    if (!data) {
-        showMessage(kNotOurFormatMessage);
+    CDocData& doc = docData();
+    SectionData current;
+    current.XYScale = doc.XYScale;
+    current.XScale = doc.XScale;
+    current.YScale = doc.YScale;
+    SectionDataReading reading = ReadSectionData(*bytes, current);
+    if (!reading.data) {
+        showMessage(NotOurFormatMessage(reading.faultLine));
         return;
     }
-    CDocData& doc = docData();
+    std::optional<SectionData>& data = reading.data;
     doc.XYScale = data->XYScale;
     doc.XScale = data->XScale;
     doc.YScale = data->YScale;

@@ -4,12 +4,18 @@
 
 #include "plugin/datafile/SectionDataFormat.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 inline constexpr std::u16string_view kSaveFailedMessage = u"保存文件失败";
 inline constexpr std::u16string_view kImportFailedMessage = u"文件导入失败";
 inline constexpr std::u16string_view kNotOurFormatMessage = u"非本软件数据格式文件";
+
+// The message of a file that does not match the format: kNotOurFormatMessage, and on a second
+// line the line of the file at fault ("第 3 行有误").
+std::u16string NotOurFormatMessage(std::size_t line);
 
 // Asks for a file name (the platform's save dialog: "Data File(*.txt)|*.txt||", initial name
 // "*.txt", default extension "*.txt", read-only hidden, asking before an existing file is
@@ -23,7 +29,8 @@ void ExportSectionData();
 // Asks for a file name (the open dialog, as above without the replace question) and replaces
 // the current document's points, layer list, XYScale, XScale, YScale and title with the file's.
 // An unreadable file shows "文件导入失败", a file that does not match the format (see
-// ReadSectionData) "非本软件数据格式文件"; in both cases the document is exactly as it was, as it
-// is when the user cancels. After an import, reloadTabs (when set) runs: the palette refreshes
-// its data tab and then its drawing tab there.
+// ReadSectionData) "非本软件数据格式文件" with the line at fault (NotOurFormatMessage); in both
+// cases the document is exactly as it was, as it is when the user cancels. A settings line that
+// parses only in part changes the scales it gives (the others stay) and the title. After an import,
+// reloadTabs (when set) runs: the palette refreshes its data tab and then its drawing tab there.
 void ImportSectionData(const std::function<void()>& reloadTabs = {});

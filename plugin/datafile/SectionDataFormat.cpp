@@ -155,18 +155,25 @@ std::u16string textOf(std::string_view ansi) {
     return text;
 }
 
-bool readSettingsLine(std::string_view line, SectionData& data) {
+// As "%lf,%lf,%lf,%[^,]," into the document's fields: what parses is taken, the rest kept.
+void readSettingsLine(std::string_view line, SectionData& data) {
     FieldReader fields(line);
-    if (!(fields.number(data.XYScale) && fields.comma() && fields.number(data.XScale) &&
-          fields.comma() && fields.number(data.YScale) && fields.comma())) {
-        return false;
+    data.strPmName.clear();
+    for (double* scale : {&data.XYScale, &data.XScale, &data.YScale}) {
+        double value = 0.0;
+        if (!fields.number(value)) {
+            return;
+        }
+        *scale = value;
+        if (!fields.comma()) {
+            return;
+        }
     }
     // An empty title is nothing between two commas; what follows the title's comma is not read.
     std::string_view title;
     if (fields.text(title)) {
         data.strPmName = platform::ansiToUtf16(title).text;
     }
-    return true;
 }
 
 bool readCountLine(std::string_view line, std::int32_t& count) {
@@ -219,21 +226,33 @@ std::string WriteSectionData(const SectionData& data) {
     return out;
 }
 
-std::optional<SectionData> ReadSectionData(std::string_view bytes) {
+SectionDataReading ReadSectionData(std::string_view bytes, const SectionData& current) {
     const std::vector<std::string_view> lines = splitLines(bytes);
+    const auto refused = [](std::size_t line) {
+        return SectionDataReading{std::nullopt, line};
+    };
+    if (lines.empty() || lines[0] != kSectionDataMagic) {
+        return refused(1);
+    }
     SectionData data;
+    data.XYScale = current.XYScale;
+    data.XScale = current.XScale;
+    data.YScale = current.YScale;
+    readSettingsLine(lines.size() > 1 ? lines[1] : std::string_view(), data);
     std::int32_t count = 0;
-    if (lines.size() < 3 || lines[0] != kSectionDataMagic || !readSettingsLine(lines[1], data) ||
-        !readCountLine(lines[2], count) || lines.size() - 3 < static_cast<std::size_t>(count)) {
-        return std::nullopt;
+    if (lines.size() < 3 || !readCountLine(lines[2], count)) {
+        return refused(3);
+    }
+    if (lines.size() - 3 < static_cast<std::size_t>(count)) {
+        return refused(lines.size() + 1);
     }
     data.vecData.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < data.vecData.size(); ++i) {
         if (!readPointLine(lines[3 + i], data.vecData[i])) {
-            return std::nullopt;
+            return refused(4 + i);
         }
     }
-    return data;
+    return {std::move(data), 0};
 }
 
 std::vector<std::u16string> LayersOfPoints(const std::vector<CDataStruct>& points) {

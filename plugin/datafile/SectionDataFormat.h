@@ -4,6 +4,7 @@
 
 #include "plugin/records/DataStruct.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,16 +35,27 @@ void RemoveBlanksAndCommas(std::u16string& text);
 // an empty one still fills its field. Characters that code page 936 cannot hold become "?".
 std::string WriteSectionData(const SectionData& data);
 
-// The content of a file, or nothing when the bytes do not match the format: a first line other
-// than exactly "KZP3.0"; a second line without three finite numbers, each followed by a comma;
-// a count line that is not one non-negative integer; fewer point lines than counted; a point
-// line that is not exactly its ten fields, each followed by a comma (integers, finite numbers,
-// the flags and the kind as non-negative 32-bit integers, the texts at least one character).
-// Numbers may follow blanks; the point is always the decimal separator (the locale plays no
-// part). Line ends are CR LF or LF. The title runs to the next comma (a title written with a
-// comma comes back cut there; an empty one is empty); the texts of a point lose their blanks
-// and commas. Whatever follows the last point line is ignored.
-std::optional<SectionData> ReadSectionData(std::string_view bytes);
+// What reading a file gives: its content, or the line (counted from 1) at which it does not
+// match the format.
+struct SectionDataReading {
+    std::optional<SectionData> data;
+    std::size_t faultLine = 0;
+};
+
+// Reads a file's bytes. Refused (at the line named): a first line other than exactly "KZP3.0";
+// a count line (3) that is not one non-negative integer; fewer point lines than counted; a
+// point line that is not exactly its ten fields, each followed by a comma (integers, finite
+// numbers, the flags and the kind as non-negative 32-bit integers, the texts at least one
+// character). Numbers may follow blanks; the point is always the decimal separator (the
+// locale plays no part). Line ends are CR LF or LF. Whatever follows the last point line is
+// ignored. The texts of a point lose their blanks and commas.
+//
+// The settings line (2) is read as the file's format reads it, field by field: each scale that
+// parses as a finite number is taken up to the first field that does not (a number, or the
+// comma after it), and the scales from there on keep current's values; the title runs from the
+// third scale's comma to the next comma, and is empty when it is empty or the line stopped
+// before it (a title written with a comma comes back cut there).
+SectionDataReading ReadSectionData(std::string_view bytes, const SectionData& current = {});
 
 // The layer list of points read from a file: the layers of every point except added ones,
 // sorted (ordinal, case-sensitive), each once.

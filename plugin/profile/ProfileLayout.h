@@ -31,8 +31,10 @@ struct ProfileLayout {
 };
 
 // The most elevation bands of the frame, and the most distance ticks of the distance row, that
-// one drawing makes (each band or tick is a few entities).
-inline constexpr double kMaxIntervalsPerLoop = 5000.0;
+// one drawing makes (each band or tick is a few entities): 0.5 m ticks on a 20 km section. The
+// largest drawing allowed, both loops at the limit and every base row on, is about 140,000
+// entities; bench_profile_limit measures how long it takes to draw and save.
+inline constexpr double kMaxIntervalsPerLoop = 20000.0;
 // The largest magnitude of a coordinate the drawing creates before it is dragged into place.
 inline constexpr double kMaxProfileCoordinate = 1e15;
 

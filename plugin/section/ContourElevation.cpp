@@ -16,12 +16,23 @@ double startPointZ(const AcDbEntity& entity) {
     return start.z;
 }
 
+// The level of a contour kept in the plane of its normal (DXF 210) at its elevation (DXF 38):
+// the height at which the drawing shows it, the world z of its plane at its start point. For
+// the usual normal (0, 0, 1) that is the elevation; for (0, 0, -1), which a mirror gives, its
+// negative. A contour without vertices lies at the elevation along its normal.
+template <class Planar>
+double planeLevel(const AcDbEntity& entity) {
+    const auto& curve = static_cast<const Planar&>(entity);
+    AcGePoint3d start;
+    if (curve.getStartPoint(start) == Acad::eOk) {
+        return start.z;
+    }
+    return curve.elevation() * curve.normal().z;
+}
+
 // Tested in this order; the first type the entity is wins.
 const std::array<ContourType, 7> kContourTypes{{
-    {&AcDbPolyline::desc,
-     [](const AcDbEntity& e) {
-         return static_cast<const AcDbPolyline&>(e).elevation();
-     }},
+    {&AcDbPolyline::desc, &planeLevel<AcDbPolyline>},
     {&AcDbSpline::desc,
      [](const AcDbEntity& e) {
          // The point stays at the origin when the spline has no fit point.
@@ -33,10 +44,7 @@ const std::array<ContourType, 7> kContourTypes{{
      [](const AcDbEntity& e) {
          return static_cast<const AcDbLine&>(e).startPoint().z;
      }},
-    {&AcDb2dPolyline::desc,
-     [](const AcDbEntity& e) {
-         return static_cast<const AcDb2dPolyline&>(e).elevation();
-     }},
+    {&AcDb2dPolyline::desc, &planeLevel<AcDb2dPolyline>},
     {&AcDb3dPolyline::desc, &startPointZ},
     {&AcDbArc::desc, &startPointZ},
     {&AcDbEllipse::desc, &startPointZ},

@@ -169,6 +169,39 @@ TEST_F(CadhostTest, WritesTheViewAndTheExtentsAsPictures) {
     EXPECT_GT(viewSize->second, 0);
 }
 
+// Block references nested 8 and 10 levels deep, ten a level (tests/fixtures/drawings: 10^8 and
+// 10^10 lines in a few kilobytes): the zoom to the extents, the save with its extents and the
+// picture end at once (the run is stopped after a minute, where it would go on for hours), and
+// the extents leave out the reference on a frozen layer. What the picture shows of such blocks
+// is tested with the renderer (tests/host/gui/view).
+TEST_F(CadhostTest, NestedBlocksTenWideAreZoomedSavedAndPrintedAtOnce) {
+    for (const int levels : {8, 10}) {
+        SCOPED_TRACE(levels);
+        const fs::path drawing = fs::path(KZP_SOURCE_DIR) / "tests" / "fixtures" / "drawings" /
+                                 ("fanout_" + std::to_string(levels) + ".dxf");
+        const fs::path saved = folder_ / ("saved_" + std::to_string(levels) + ".dxf");
+        const fs::path picture = folder_ / ("picture_" + std::to_string(levels) + ".png");
+        std::ofstream(folder_ / "script.scr")
+            << "ZOOM E\nSAVEAS \"" << saved.string() << "\"\nPNGOUT\n\"" << picture.string()
+            << "\" 400 300 E\n";
+        const Outcome run = runProgram({"timeout", "60", kCadhost.string(), "--script",
+                                        (folder_ / "script.scr").string(), drawing.string()},
+                                       folder_ / "output.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("PNGOUT: wrote"), std::string::npos) << run.output;
+
+        const dxf::ReadResult read = dxf::readDxfFile(saved);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.database->extmin(), AcGePoint3d(0, 1, 0));
+        EXPECT_EQ(read.database->extmax(), AcGePoint3d(10, 9 * levels, 0));
+        const Outcome audit = runProgram({"/usr/bin/python3", kAudit.string(), saved.string()},
+                                         folder_ / "audit.txt");
+        EXPECT_EQ(audit.exitCode, 0) << audit.output;
+
+        EXPECT_EQ(pngSize(picture), std::pair(400, 300));
+    }
+}
+
 TEST_F(CadhostTest, LoadsTheModulesTheRegistryNamesForItsRelease) {
     registerForStartup(u"SOFTWARE\\Autodesk\\AutoCAD\\R18.2\\ACAD-A001:804\\Applications\\KZP",
                        kTestModule);

@@ -51,6 +51,9 @@ bool saveDrawing(AcApDocument& doc, std::u16string_view path, const PrintFunctio
         printDiagnostic(print, u"Error", path, *written.error);
         return false;
     }
+    for (const dxf::Diagnostic& warning : written.warnings) {
+        printDiagnostic(print, u"Warning", path, warning);
+    }
     doc.setFileName(std::u16string(path));
     return true;
 }

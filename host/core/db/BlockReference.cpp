@@ -1,68 +1,14 @@
 // Block references: the block's entities through the reference's transform.
 #include "host/core/db/BlockReference.h"
 
+#include "host/core/db/BlockExtents.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/DxfTag.h"
 #include "host/core/db/EntityVisitor.h"
-#include "host/core/db/KeptEntity.h"
 #include "host/core/db/Planar.h"
 
 #include <cmath>
-
-namespace {
-
-// A block that (through others) contains a reference to itself would otherwise recurse
-// without end.
-constexpr int kMaxNesting = 16;
-
-} // namespace
-
-namespace db {
-
-Acad::ErrorStatus entityExtents(const AcDbEntity& entity, int depth, AcDbExtents& extents) {
-    if (const auto* nested = AcDbBlockReference::cast(&entity)) {
-        return blockExtents(nested->blockTableRecord(), nested->blockTransform(), depth + 1,
-                            extents);
-    }
-    if (const auto* kept = KeptEntity::cast(&entity)) {
-        return kept->extentsAt(depth, extents);
-    }
-    return entity.getGeomExtents(extents);
-}
-
-Acad::ErrorStatus blockExtents(AcDbObjectId blockId, const AcGeMatrix3d& toWorld, int depth,
-                               AcDbExtents& extents) {
-    const auto* block = AcDbBlockTableRecord::cast(AcDbDatabase::peek(blockId));
-    if (block == nullptr || depth > kMaxNesting) {
-        return Acad::eInvalidExtents;
-    }
-    AcDbExtents all;
-    for (const AcDbObjectId id : block->entityIds()) {
-        const auto* entity = AcDbEntity::cast(AcDbDatabase::peek(id));
-        AcDbExtents part;
-        if (entity == nullptr || id.isErased() ||
-            entityExtents(*entity, depth, part) != Acad::eOk) {
-            continue;
-        }
-        const AcGePoint3d& lo = part.minPoint();
-        const AcGePoint3d& hi = part.maxPoint();
-        for (const double x : {lo.x, hi.x}) {
-            for (const double y : {lo.y, hi.y}) {
-                for (const double z : {lo.z, hi.z}) {
-                    all.addPoint(toWorld.apply(AcGePoint3d(x, y, z)));
-                }
-            }
-        }
-    }
-    if (all.isEmpty()) {
-        return Acad::eInvalidExtents;
-    }
-    extents = all;
-    return Acad::eOk;
-}
-
-} // namespace db
 
 AcDbBlockReference::AcDbBlockReference() = default;
 
@@ -129,7 +75,12 @@ void AcDbBlockReference::setSeqEnd(const db::SubRecord& seqEnd) {
 }
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
-    return db::blockExtents(block_, blockTransform(), 0, extents);
+    const ge::Box3d box = db::transformedBox(db::blockExtents(block_), blockTransform());
+    if (box.isEmpty()) {
+        return Acad::eInvalidExtents;
+    }
+    extents = AcDbExtents(box);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform) {

@@ -23,8 +23,8 @@ struct AcGeScale3d {
 // The position is kept in the OCS of the normal (DXF 10), position() speaks world
 // coordinates. The reference shows its block's entities through blockTransform(). Its
 // attributes (ATTRIB records) and the closing SEQEND are kept as read. A reference has no
-// curve of its own: its extents are those of the block's entities, transformed (the box of the
-// transformed boxes, nested references included to a depth of 16).
+// curve of its own: its extents are the box of its block's box (db::blockExtents, nested
+// references included, computed once per block) through blockTransform().
 class AcDbBlockReference : public rx::Members<AcDbBlockReference, AcDbEntity> {
 public:
     static constexpr std::u16string_view kClassName = u"AcDbBlockReference";
@@ -71,16 +71,3 @@ private:
     std::vector<db::SubRecord> attributes_;
     std::optional<db::SubRecord> seqEnd_;
 };
-
-namespace db {
-
-// Host side: the box of a block's entities through toWorld, at nesting depth (0 for a block
-// that model space references); nested references and kept entities drawn through blocks
-// (dimensions) go one level deeper each. eInvalidExtents for a block without geometry, one
-// that is not a block, or beyond a nesting of 16 (a block that contains itself).
-Acad::ErrorStatus blockExtents(AcDbObjectId block, const AcGeMatrix3d& toWorld, int depth,
-                               AcDbExtents& extents);
-// Host side: an entity's extents as part of a block at depth.
-Acad::ErrorStatus entityExtents(const AcDbEntity& entity, int depth, AcDbExtents& extents);
-
-} // namespace db

@@ -2,6 +2,8 @@
 // spatial index's upkeep.
 #include "host/core/db/Database.h"
 
+#include "host/core/db/BlockExtents.h"
+#include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Classes.h"
 #include "host/core/db/Entity.h"
@@ -42,6 +44,7 @@ bool planBox(const ge::Box3d& extents, ge::Box2d& box) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     : headerVariables_(std::make_unique<db::HeaderVariables>()),
+      blockExtents_(std::make_unique<db::BlockExtentsCache>()),
       spatialIndex_(std::make_unique<db::SpatialIndex>()),
       regionRuns_(std::make_unique<db::RegionRuns>()),
       modelExtents_(std::make_unique<db::ModelExtents>()),
@@ -304,6 +307,7 @@ Acad::ErrorStatus AcDbDatabase::close(db::ObjectStub& stub) {
         stub.writer = false;
         --writers_;
         --openCount_;
+        contentChanged(stub);
         entityChanged(stub);
         return Acad::eOk;
     }
@@ -368,6 +372,7 @@ void AcDbDatabase::applyErased(db::ObjectStub& stub, bool erased) {
     }
     stub.erased = erased;
     regionRuns_->clear();
+    contentChanged(stub);
     if (erased) {
         unindex(stub);
         if (inModelSpace(stub)) {
@@ -416,6 +421,7 @@ void AcDbDatabase::detach(db::ObjectStub& stub, db::Place place) {
     modelExtents_->forget();
     stub.erased = true;
     stub.detached = true;
+    contentChanged(stub);
 }
 
 void AcDbDatabase::reattach(db::ObjectStub& stub, db::Place place) {
@@ -428,6 +434,7 @@ void AcDbDatabase::reattach(db::ObjectStub& stub, db::Place place) {
     }
     stub.erased = false;
     stub.detached = false;
+    contentChanged(stub);
     entityChanged(stub);
 }
 
@@ -446,6 +453,7 @@ void AcDbDatabase::stateRestored(db::ObjectStub& stub) {
         table->nameIndexChanged();
     }
     regionRuns_->clear();
+    contentChanged(stub);
     entityChanged(stub);
 }
 
@@ -479,6 +487,12 @@ void AcDbDatabase::objectToBeModified(db::ObjectStub& stub) {
 bool AcDbDatabase::inModelSpace(const db::ObjectStub& stub) const {
     return AcDbEntity::cast(stub.object.get()) != nullptr &&
            stub.object->ownerId() == modelSpaceId() && !modelSpaceId().isNull();
+}
+
+void AcDbDatabase::contentChanged(const db::ObjectStub& stub) {
+    if (!inModelSpace(stub)) {
+        ++contentGeneration_;
+    }
 }
 
 void AcDbDatabase::unindex(db::ObjectStub& stub) {
@@ -565,6 +579,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbSymbolTable& table, AcDbObjectId& 
     stub->object->setOwnerId(table.objectId());
     id = AcDbObjectId(stub);
     table.appendRecord(id);
+    contentChanged(*stub);
     journal_->added(*stub, db::Place::table, seed, handseed_);
     if (leaveOpen) {
         stub->writer = true;
@@ -674,6 +689,7 @@ Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> tab
     const AcDbHandle seed = handseed_;
     const AcDbObjectId added(adopt(std::move(table), handle));
     keptTables_.push_back(added);
+    contentChanged(*added.stub());
     journal_->added(*added.stub(), db::Place::keptTable, seed, handseed_);
     if (id != nullptr) {
         *id = added;

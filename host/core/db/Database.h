@@ -26,6 +26,7 @@ class AcDbSymbolTable;
 class AcDbSymbolTableRecord;
 class AcDbBlockTableRecord;
 namespace db {
+class BlockExtentsCache;
 class HeaderVariables;
 class KeptObject;
 class ModelExtents;
@@ -102,11 +103,12 @@ public:
     // Raises the seed (a lower value is ignored: handles are never given out twice).
     void setHandseed(const AcDbHandle& seed);
 
-    // Drawing extents ($EXTMIN, $EXTMAX). updateExt recomputes them from the entities of model
-    // space that are not erased; with none, extmin is (1e20, 1e20, 1e20) and extmax its
-    // negative, as the CAD program leaves an empty drawing. The union is kept up to date as
-    // entities change (db::ModelExtents): after no change it costs nothing, after one a pass
-    // over the boxes that curves keep.
+    // Drawing extents ($EXTMIN, $EXTMAX). updateExt recomputes them from what model space shows:
+    // its entities that are not erased, visible, and not on a frozen layer (a block reference
+    // by the shown extents of its block, db::blockExtents); with none, extmin is
+    // (1e20, 1e20, 1e20) and extmax its negative, as the CAD program leaves an empty drawing.
+    // The union is kept up to date as entities change (db::ModelExtents): after no change it
+    // costs nothing, after one a pass over the boxes that curves keep.
     const AcGePoint3d& extmin() const { return extmin_; }
     const AcGePoint3d& extmax() const { return extmax_; }
     void setExtmin(const AcGePoint3d& point) { extmin_ = point; }
@@ -155,6 +157,11 @@ public:
     // Host side. The runs of pieces that the last crossing selection found near its region
     // (for the intersections that follow it); forgotten at every write open.
     db::RegionRuns& regionRuns() const { return *regionRuns_; }
+    // Host side. Counts the changes that may change a block's extents: every object added,
+    // closed after a write, erased or unerased, unless it is an entity of model space (which
+    // no block holds). db::blockExtents keeps its boxes for one count.
+    std::uint64_t contentGeneration() const { return contentGeneration_; }
+    db::BlockExtentsCache& blockExtentsCache() const { return *blockExtents_; }
     // Host side. The object of a stub without opening it (for the database's own bookkeeping
     // and for symbol tables resolving their records).
     static AcDbObject* peek(AcDbObjectId id);
@@ -188,6 +195,8 @@ private:
     Acad::ErrorStatus addTableRecord(AcDbSymbolTable& table, AcDbObjectId& id,
                                      AcDbSymbolTableRecord* record);
     void entityChanged(db::ObjectStub& stub);
+    // A change of the object: block extents kept so far may no longer hold.
+    void contentChanged(const db::ObjectStub& stub);
     // The undo journal's side: setting the erased flag with its indexes; taking an added
     // object out of its list (erased, without a handle in the table) and putting it back;
     // freeing the object of one that will not come back; an object whose state was put back;
@@ -231,6 +240,8 @@ private:
     AcGePoint3d extmin_{1e20, 1e20, 1e20};
     AcGePoint3d extmax_{-1e20, -1e20, -1e20};
 
+    std::uint64_t contentGeneration_ = 0;
+    std::unique_ptr<db::BlockExtentsCache> blockExtents_;
     mutable std::unique_ptr<db::SpatialIndex> spatialIndex_;
     mutable bool spatialIndexStale_ = false;
     std::unique_ptr<db::RegionRuns> regionRuns_;

@@ -50,7 +50,7 @@ Acad::ErrorStatus AcDbEllipse::setCenter(const AcGePoint3d& center) {
 
 Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                                    const AcGeVector3d& majorAxis, double radiusRatio) {
-    const AcGeVector3d normal = unitNormal.normal();
+    const AcGeVector3d normal = unitNormal.unitKeepingUnits();
     // An axis already in the plane is kept as given: projecting it again would move its last
     // bits, and a drawing written and read back would not give the same axis.
     const double along = majorAxis.dotProduct(normal);

@@ -1,33 +1,26 @@
 // Kept-as-read entities.
 #include "host/core/db/KeptEntity.h"
 
-#include "host/core/db/BlockReference.h"
+#include "host/core/db/BlockExtents.h"
 #include "host/core/db/Database.h"
 #include "host/core/db/EntityVisitor.h"
 
 namespace db {
 
 Acad::ErrorStatus KeptEntity::getGeomExtents(AcDbExtents& extents) const {
-    return extentsAt(0, extents);
-}
-
-Acad::ErrorStatus KeptEntity::extentsAt(int depth, AcDbExtents& extents) const {
     if (geometry_ == nullptr) {
         return Acad::eInvalidExtents;
     }
-    AcDbExtents all(ownExtents(*geometry_));
+    ge::Box3d all = ownExtents(*geometry_);
     const AcDbDatabase* db = database();
     if (!geometry_->blockName.empty() && db != nullptr) {
-        AcDbExtents block;
-        if (blockExtents(blockNamed(*db, geometry_->blockName), geometry_->blockTransform,
-                         depth + 1, block) == Acad::eOk) {
-            all.addExt(block);
-        }
+        all.add(transformedBox(blockExtents(blockNamed(*db, geometry_->blockName)),
+                               geometry_->blockTransform));
     }
     if (all.isEmpty()) {
         return Acad::eInvalidExtents;
     }
-    extents = all;
+    extents = AcDbExtents(all);
     return Acad::eOk;
 }
 

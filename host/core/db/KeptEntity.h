@@ -38,8 +38,6 @@ public:
     }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    // Host side: the extents as part of a block at nesting depth (see db::blockExtents).
-    Acad::ErrorStatus extentsAt(int depth, AcDbExtents& extents) const;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     void accept(EntityVisitor& visitor) const override;
 

@@ -49,7 +49,7 @@ Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& direction) {
     if (!(direction.length() > 0.0)) {
         return Acad::eInvalidInput;
     }
-    return writeField(direction_, direction.normal());
+    return writeField(direction_, direction.unitKeepingUnits());
 }
 
 double AcDbMText::rotation() const {

@@ -1,8 +1,12 @@
 // Model space's extents from the boxes kept in the stubs.
 #include "host/core/db/ModelExtents.h"
 
+#include "host/core/db/BlockExtents.h"
+#include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
+#include "host/core/db/Database.h"
 #include "host/core/db/Entity.h"
+#include "host/core/db/LayerTable.h"
 #include "host/core/db/ObjectStub.h"
 #include "host/core/db/Shape.h"
 
@@ -26,6 +30,15 @@ bool strictlyInside(const ge::Box3d& inner, const ge::Box3d& outer) {
            inner.max.x < outer.max.x && inner.max.y < outer.max.y && inner.max.z < outer.max.z;
 }
 
+// Whether model space shows the entity: visible, and not on a frozen layer.
+bool isShown(const AcDbEntity& entity) {
+    if (entity.visibility() != AcDb::kVisible) {
+        return false;
+    }
+    const auto* layer = AcDbLayerTableRecord::cast(AcDbDatabase::peek(entity.layerId()));
+    return layer == nullptr || !layer->isFrozen();
+}
+
 bool contains(const ge::Box3d& outer, const ge::Box3d& inner) {
     return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
            inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
@@ -42,7 +55,14 @@ const ge::Box3d& ModelExtents::current(const AcDbBlockTableRecord* modelSpace, b
         for (const AcDbObjectId id : modelSpace->entityIds()) {
             ObjectStub* stub = id.stub();
             const auto* entity = AcDbEntity::cast(stub->object.get());
-            if (entity == nullptr || stub->erased) {
+            if (entity == nullptr || stub->erased || !isShown(*entity)) {
+                continue;
+            }
+            // A reference shows what its block shows (db::blockExtents, kept per definition).
+            if (const auto* reference = AcDbBlockReference::cast(entity)) {
+                box_.add(
+                    transformedBox(blockExtents(reference->blockTableRecord(), ExtentsOf::shown),
+                                   reference->blockTransform()));
                 continue;
             }
             box_.add(extentsOf(*stub, *entity));
@@ -65,7 +85,7 @@ bool ModelExtents::entityChanged(ObjectStub& stub, const AcDbEntity& entity) {
         // leaves the union to be measured again.
         const bool shrinksOff = wasKnown && !before.isEmpty() && !contains(box, before) &&
                                 !strictlyInside(before, box_);
-        if (!stub.extentsKnown || shrinksOff) {
+        if (!stub.extentsKnown || shrinksOff || !isShown(entity)) {
             known_ = false;
         } else if (!stub.erased) {
             box_.add(box);

@@ -10,16 +10,19 @@ namespace db {
 
 struct ObjectStub;
 
-// The box that updateExt reports: the union of the extents of model space's entities that are
-// not erased. The database tells it of every change: a model-space entity closed after a write
+// The box that updateExt reports: the union of the extents of what model space shows, its
+// entities that are not erased, visible and not on a frozen layer (a block reference by what
+// its block shows, db::blockExtents). The database tells it of every change: a model-space
+// entity closed after a write
 // (an append, an edit, an unerase), an erasure, and anything else that was written (a block's
 // entity, a style, a record read from a file), which may change what a reference or a text
 // measures.
 //
 // An entity whose curve is all its geometry (lines, polylines, arcs, splines, ...: a non-empty
 // db::Shape) is measured at its close and its box kept in its stub; the kept union grows with
-// such changes as long as no box shrinks off its edge. Everything else, and a shrinking box,
-// leaves the union unknown: the next update measures model space anew, reading the kept boxes
+// such changes as long as no box shrinks off its edge. Everything else, a shrinking box and an
+// entity hidden (a layer frozen is a write of the layer, something else), leaves the union
+// unknown: the next update measures model space anew, reading the kept boxes
 // of curves and measuring the other entities (block references, texts) again. An entity open
 // for write is measured as it is now, and the union is not kept while one is.
 class ModelExtents {

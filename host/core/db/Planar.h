@@ -11,13 +11,14 @@
 
 namespace db {
 
-// The unit vector of n; (0, 0, 1) for a zero or non-finite n, as DXF readers take a normal.
+// The unit vector of n (n itself when it is one already, see unitKeepingUnits); (0, 0, 1) for a
+// zero or non-finite n, as DXF readers take a normal.
 inline AcGeVector3d unitNormal(const AcGeVector3d& n) {
     const double length = n.length();
     if (!(length > 0.0) || !std::isfinite(length)) {
         return AcGeVector3d::kZAxis;
     }
-    return n / length;
+    return n.unitKeepingUnits();
 }
 
 // The plane (elevation 0) that plane's points land in under xform. Its normal is the unit of

@@ -59,10 +59,11 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
         return status;
     }
     const Widths widths{std::max(startWidth, 0.0), std::max(endWidth, 0.0)};
-    // The first vertex with a width gives every vertex one (the others none).
+    // The first non-zero widths make the list: one entry for every vertex there is before this
+    // one (none for a polyline still empty), then this vertex's own.
     if (!widths_.empty() || widths.start != 0.0 || widths.end != 0.0) {
         if (widths_.empty()) {
-            widths_.reserve(chain_.vertices().capacity());
+            widths_.reserve(std::max<std::size_t>(chain_.vertices().capacity(), numVerts() + 1));
             widths_.resize(numVerts());
         }
         widths_.insert(widths_.begin() + index, widths);

@@ -331,6 +331,30 @@ public:
         reader_.warn(tag.line,
                      u"SPLINE group " + number(tag.code) + u" before any point is dropped");
     }
+    // A knot vector of another length than the control points and the degree need (n + p + 1;
+    // the usual fault: a count given and no knots) makes no curve, and other readers drop the
+    // spline: it gets clamped uniform knots instead, with a warning. Too few control points for
+    // the degree are left as they are.
+    void repairKnots(std::vector<double>& knots, std::size_t points, int degree) {
+        if (degree < 1 || points <= static_cast<std::size_t>(degree)) {
+            return;
+        }
+        const std::size_t order = static_cast<std::size_t>(degree) + 1;
+        if (knots.size() == points + order) {
+            return;
+        }
+        reader_.warn(reader_.startLine(), u"SPLINE with " + number(knots.size()) +
+                                              u" knots, where its " + number(points) +
+                                              u" control points need " + number(points + order) +
+                                              u": clamped uniform knots are given");
+        knots.assign(order, 0.0);
+        const std::size_t spans = points - static_cast<std::size_t>(degree);
+        for (std::size_t i = 1; i < spans; ++i) {
+            knots.push_back(static_cast<double>(i) / static_cast<double>(spans));
+        }
+        knots.insert(knots.end(), order, 1.0);
+    }
+
     std::unique_ptr<AcDbEntity> parse() {
         PointGroups normal;
         PointGroups startTangent;
@@ -420,6 +444,7 @@ public:
         bool ok = fitPoints.empty() ||
                   spline->setFitData(fitPoints, degree, fitTolerance, start, end) == Acad::eOk;
         if (!controlPoints.empty()) {
+            repairKnots(knots, controlPoints.size(), degree);
             ok = ok && spline->setNurbsData(degree, (flags & AcDbSpline::kRational) != 0,
                                             (flags & AcDbSpline::kClosed) != 0,
                                             (flags & AcDbSpline::kPeriodic) != 0, controlPoints,

@@ -679,6 +679,11 @@ void Builder::addHeader(StagedDrawing& drawing) {
     db::HeaderVariables& header = db_->headerVariables();
     for (const StagedVariable& v : drawing.header) {
         const std::u16string name = decode(v.name, v.line);
+        if (isSectionVariable(name)) {
+            // The name of a kept section: taken for one, it would be written as that section.
+            warnings_.add(v.line, u"header variable " + name + u" is dropped");
+            continue;
+        }
         const auto point = [&]() {
             AcGePoint3d p;
             for (const RawGroup& g : v.groups) {

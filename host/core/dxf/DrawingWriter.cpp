@@ -57,16 +57,45 @@ AcGePoint3d finiteBound(const AcGePoint3d& p, double ifUndefined) {
     return {bound(p.x), bound(p.y), bound(p.z)};
 }
 
-bool isRootDictionary(const db::KeptObject& object) {
+// The TrueType face of a text style as the ACAD application's extended data (1001 ACAD, 1000
+// the face, 1071 the flags), or nothing when the style has none. Written from R2000 on, and
+// before when the style keeps other ACAD data, whose first 1000 would be read back as the face.
+std::vector<db::DxfTag> faceData(const AcDbTextStyleTableRecord& style, const KeptLayout& kept,
+                                 DxfVersion version) {
+    std::u16string typeface;
+    FontFlags flags;
+    style.font(typeface, flags.bold, flags.italic, flags.charset, flags.pitchAndFamily);
+    bool keptAcadData = false;
+    for (const db::DxfTag& t : kept.xdata()) {
+        keptAcadData = keptAcadData || (t.code == 1001 && t.value == u"ACAD");
+    }
+    if (typeface.empty() || (version < DxfVersion::AC1015 && !keptAcadData)) {
+        return {};
+    }
+    const std::string value = std::to_string(fontFlagsValue(flags));
+    return {{1001, u"ACAD"}, {1000, typeface}, {1071, std::u16string(value.begin(), value.end())}};
+}
+
+std::string asciiOf(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+// A dictionary without an owner: its 330 is missing, 0, or no handle at all, which the writer
+// writes as 0 (so that a drawing read back finds the same root).
+bool isRootDictionary(const db::KeptObject& object, const std::vector<db::DxfTag>& tags) {
     if (object.dxfName() != u"DICTIONARY") {
         return false;
     }
-    const std::u16string_view owner = valueOf(tagsOf(object), 330);
-    return owner.empty() || owner == u"0";
+    const std::optional<AcDbHandle> owner = parseHandle(asciiOf(valueOf(tags, 330)));
+    return !owner || owner->isNull();
 }
 
-bool hasEntry(const db::KeptObject& dictionary, std::u16string_view name) {
-    for (const db::DxfTag& t : tagsOf(dictionary)) {
+bool hasEntry(const std::vector<db::DxfTag>& dictionary, std::u16string_view name) {
+    for (const db::DxfTag& t : dictionary) {
         if (t.code == 3 && t.value == name) {
             return true;
         }
@@ -99,14 +128,6 @@ std::vector<const AcDbBlockTableRecord*> layoutBlocks(const AcDbDatabase& db) {
         }
     }
     return blocks;
-}
-
-std::string asciiOf(std::u16string_view text) {
-    std::string out;
-    for (const char16_t c : text) {
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
 }
 
 } // namespace
@@ -160,6 +181,7 @@ DrawingWriter::DrawingWriter(const AcDbDatabase& database, TagWriter& out, DxfVe
     database.layerTableId().handle();
     database.textStyleTableId().handle();
     database.linetypeTableId().handle();
+    links_.emplace(database);
     context_.nextFresh = database.handseed();
     planObjects();
     // Every handle the writer will give out is counted now, so that $HANDSEED, written first,
@@ -189,7 +211,8 @@ void DrawingWriter::planObjects() {
     }
     for (const AcDbObjectId id : liveIds(db_.objects())) {
         const auto* object = peekAs<db::KeptObject>(id);
-        if (object != nullptr && isRootDictionary(*object)) {
+        if (object != nullptr && !links_->dropped(*object) &&
+            isRootDictionary(*object, links_->tags(*object))) {
             generated_.fileRoot = object;
             break;
         }
@@ -198,8 +221,8 @@ void DrawingWriter::planObjects() {
         generated_.root = context_.fresh();
         generated_.groups = context_.fresh();
     }
-    if (!hasLayouts(version_) ||
-        (generated_.fileRoot != nullptr && hasEntry(*generated_.fileRoot, u"ACAD_LAYOUT"))) {
+    if (!hasLayouts(version_) || (generated_.fileRoot != nullptr &&
+                                  hasEntry(links_->tags(*generated_.fileRoot), u"ACAD_LAYOUT"))) {
         return;
     }
     generated_.layouts = context_.fresh();
@@ -422,9 +445,7 @@ void DrawingWriter::typedTableHead(const AcDbSymbolTable& table, std::u16string_
     out_.text(2, name);
     out_.handle(5, table.handle());
     if (hasSubclassMarkers(version_)) {
-        for (const db::DxfTag& t : kept.head()) {
-            writeKeptTag(out_, t);
-        }
+        writeKeptTags(out_, version_, kept.head());
         out_.handle(330, AcDbHandle());
         out_.raw(100, "AcDbSymbolTable");
     }
@@ -434,13 +455,9 @@ void DrawingWriter::typedTableHead(const AcDbSymbolTable& table, std::u16string_
             hasSubclassMarkers(version_)) {
             out_.text(100, run.marker);
         }
-        for (const db::DxfTag& t : run.tags) {
-            writeKeptTag(out_, t);
-        }
+        writeKeptTags(out_, version_, run.tags);
     }
-    for (const db::DxfTag& t : kept.xdata()) {
-        writeKeptTag(out_, t);
-    }
+    writeKeptTags(out_, version_, kept.xdata());
 }
 
 void DrawingWriter::linetypes() {
@@ -530,15 +547,7 @@ void DrawingWriter::styles() {
         out_.real(42, style->priorSize());
         out_.text(3, style->fileName());
         out_.text(4, style->bigFontFileName());
-        record_.end();
-        std::u16string typeface;
-        FontFlags flags;
-        style->font(typeface, flags.bold, flags.italic, flags.charset, flags.pitchAndFamily);
-        if (!typeface.empty() && version_ >= DxfVersion::AC1015) {
-            out_.raw(1001, "ACAD");
-            out_.text(1000, typeface);
-            out_.integer(1071, fontFlagsValue(flags));
-        }
+        record_.end(faceData(*style, record_.kept(), version_));
     }
     out_.raw(0, "ENDTAB");
 }
@@ -697,10 +706,10 @@ void DrawingWriter::objects() {
     }
     for (const AcDbObjectId id : liveIds(db_.objects())) {
         const auto* object = peekAs<db::KeptObject>(id);
-        if (object == nullptr) {
+        if (object == nullptr || links_->dropped(*object)) {
             continue;
         }
-        std::vector<db::DxfTag> tags = tagsOf(*object);
+        std::vector<db::DxfTag> tags = links_->tags(*object);
         if (object == generated_.fileRoot && !generated_.layouts.isNull()) {
             // The root dictionary names the layout dictionary made for it.
             std::size_t at = tags.size();

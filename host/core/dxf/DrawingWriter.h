@@ -5,8 +5,10 @@
 #include "host/core/db/Database.h"
 #include "host/core/db/KeptObject.h"
 #include "host/core/dxf/EntityWriter.h"
+#include "host/core/dxf/ObjectLinks.h"
 #include "host/core/dxf/WriteContext.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
     void write();
     // Whether every handle the writer gave out lies below the $HANDSEED it wrote.
     bool handlesBelowSeed() const { return context_.nextFresh <= handseed_; }
+    // What was written other than it is held: links of kept objects repaired or dropped.
+    const std::vector<Diagnostic>& warnings() const { return links_->warnings(); }
 
 private:
     const db::KeptObject* findKeptTable(std::u16string_view name) const;
@@ -70,6 +74,7 @@ private:
     EntityWriter entities_;
     RecordWriter record_;
     GeneratedObjects generated_;
+    std::optional<ObjectLinks> links_;
 };
 
 // How many records without a handle the writer meets (vertices, SEQEND, ATTRIB, BLOCK and

@@ -127,6 +127,7 @@ WriteResult writeDxfFile(AcDbDatabase& database, const std::filesystem::path& pa
     if (!out.flush() || !file.commit()) {
         return failed();
     }
+    result.warnings = writer.warnings();
     if (out.truncated() > 0) {
         result.warnings.push_back(
             {0, number(out.truncated()) + u" text values longer than a DXF line were cut"});

@@ -218,7 +218,10 @@ void EntityWriter::visit(const AcDb2dPolyline& polyline) {
         record_.subclass(u"AcDbVertex");
         record_.subclass(u"AcDb2dVertex");
         out_.point(10, v.position);
-        if (v.startWidth != 0.0 || v.endWidth != 0.0) {
+        // A vertex without widths takes the polyline's defaults when read.
+        if (v.startWidth != 0.0 || v.endWidth != 0.0 ||
+            v.startWidth != polyline.defaultStartWidth() ||
+            v.endWidth != polyline.defaultEndWidth()) {
             out_.real(40, v.startWidth);
             out_.real(41, v.endWidth);
         }

@@ -142,21 +142,12 @@ struct PointGroups {
         return true;
     }
     AcGeVector3d vector() const { return point.asVector(); }
-    // The direction as a unit vector that normalising leaves unchanged: the entities keep
-    // their normals and directions normalised, and a drawing read, written and read again must
-    // keep them to the last bit (one normalisation may move a vector of length 1 - 1e-16 by an
-    // ulp; a second one then leaves it).
-    AcGeVector3d unit() const {
-        AcGeVector3d v = point.asVector();
-        for (int i = 0; i < 4; ++i) {
-            const AcGeVector3d u = v.normal();
-            if (u == v) {
-                break;
-            }
-            v = u;
-        }
-        return v;
-    }
+    // The direction as a unit vector, kept to the last bit when it is one already: the
+    // entities keep their normals and directions normalised, and a drawing read, written and
+    // read again must keep them. Normalising again and again does not settle every vector (some
+    // move between two neighbours an ulp apart), so a vector of length 1 to within a few ulps is
+    // taken as it is (AcGeVector3d::unitKeepingUnits).
+    AcGeVector3d unit() const { return point.asVector().unitKeepingUnits(); }
 };
 
 // The parsing of one record of a typed kind: the common groups and the kind's own, the

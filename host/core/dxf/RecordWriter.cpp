@@ -5,6 +5,11 @@
 
 namespace dxf {
 
+bool opensApplicationGroup(std::u16string_view value) {
+    const std::size_t first = value.find_first_not_of(u" \t\r");
+    return first != std::u16string_view::npos && value[first] == u'{';
+}
+
 KeptLayout::KeptLayout(const db::TagList* kept) {
     if (kept == nullptr) {
         return;
@@ -12,9 +17,11 @@ KeptLayout::KeptLayout(const db::TagList* kept) {
     const std::vector<db::DxfTag>& tags = kept->tags;
     std::size_t i = 0;
     // Leading application groups.
-    while (i < tags.size() && tags[i].code == 102 && tags[i].value.starts_with(u"{")) {
+    // A group ends at the next 102 that opens none, as the reader ends it ("}" normally, but
+    // any other value too).
+    while (i < tags.size() && tags[i].code == 102 && opensApplicationGroup(tags[i].value)) {
         std::size_t j = i + 1;
-        while (j < tags.size() && !(tags[j].code == 102 && tags[j].value == u"}")) {
+        while (j < tags.size() && !(tags[j].code == 102 && !opensApplicationGroup(tags[j].value))) {
             ++j;
         }
         i = j < tags.size() ? j + 1 : j;
@@ -27,8 +34,15 @@ KeptLayout::KeptLayout(const db::TagList* kept) {
     xdata_ = std::span<const db::DxfTag>(tags.data() + xdata, tags.size() - xdata);
     std::u16string_view marker;
     std::size_t start = i;
+    // A 100 inside an application group is one of its groups, not a marker: the group stays
+    // whole in its run.
+    bool inGroup = false;
     for (std::size_t k = i; k <= xdata; ++k) {
-        if (k == xdata || tags[k].code == 100) {
+        if (k < xdata && tags[k].code == 102) {
+            inGroup = opensApplicationGroup(tags[k].value);
+            continue;
+        }
+        if (k == xdata || (tags[k].code == 100 && !inGroup)) {
             if (k > start || !marker.empty()) {
                 runs_.push_back(
                     {marker, std::span<const db::DxfTag>(tags.data() + start, k - start)});
@@ -64,16 +78,23 @@ void writeKeptTag(TagWriter& out, const db::DxfTag& tag) {
     out.raw(tag.code, ascii);
 }
 
-void RecordWriter::writeTags(std::span<const db::DxfTag> tags) {
-    const bool markers = hasSubclassMarkers(version_);
+void writeKeptTags(TagWriter& out, DxfVersion version, std::span<const db::DxfTag> tags) {
+    const bool markers = hasSubclassMarkers(version);
+    bool inGroup = false;
     for (const db::DxfTag& t : tags) {
-        // Before R13 there are no markers and no pointers to other objects, only handles.
-        if (!markers && (t.code == 100 || t.code == 102 ||
+        // Before R13 there are no markers, no application groups and no pointers to other
+        // objects, only handles. A group goes whole: its groups written loose would be read
+        // back as the record's own (a second name).
+        if (!markers && t.code == 102) {
+            inGroup = opensApplicationGroup(t.value);
+            continue;
+        }
+        if (!markers && (inGroup || t.code == 100 ||
                          (valueKindOf(t.code) == ValueKind::handle && t.code != 5 &&
                           t.code != 105 && t.code != 1005))) {
             continue;
         }
-        writeKeptTag(out_, t);
+        writeKeptTag(out, t);
     }
 }
 
@@ -86,7 +107,7 @@ void RecordWriter::begin(std::u16string_view name, AcDbHandle handle, AcDbHandle
     out_.text(0, name);
     out_.handle(handleCode, handle);
     if (hasSubclassMarkers(version_)) {
-        writeTags(layout_.head());
+        writeKeptTags(out_, version_, layout_.head());
         out_.handle(330, owner);
     }
 }
@@ -103,7 +124,7 @@ void RecordWriter::flushRun() {
         if (first_) {
             for (std::size_t i = 0; i < runs.size(); ++i) {
                 written_[i] = true;
-                writeTags(runs[i].tags);
+                writeKeptTags(out_, version_, runs[i].tags);
             }
         }
         first_ = false;
@@ -115,7 +136,7 @@ void RecordWriter::flushRun() {
         const bool match = runs[i].marker == open_ || (first_ && runs[i].marker.empty());
         if (!written_[i] && match) {
             written_[i] = true;
-            writeTags(runs[i].tags);
+            writeKeptTags(out_, version_, runs[i].tags);
         }
     }
     first_ = false;
@@ -130,7 +151,7 @@ void RecordWriter::subclass(std::u16string_view marker) {
     }
 }
 
-void RecordWriter::end() {
+void RecordWriter::end(std::span<const db::DxfTag> ownXdata) {
     flushRun();
     const auto& runs = layout_.runs();
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -138,10 +159,18 @@ void RecordWriter::end() {
             if (hasSubclassMarkers(version_) && !runs[i].marker.empty()) {
                 out_.text(100, runs[i].marker);
             }
-            writeTags(runs[i].tags);
+            writeKeptTags(out_, version_, runs[i].tags);
         }
     }
-    writeTags(layout_.xdata());
+    std::span<const db::DxfTag> kept = layout_.xdata();
+    if (!ownXdata.empty()) {
+        writeKeptTags(out_, version_, ownXdata);
+        if (!kept.empty() && kept.front().code == 1001 && ownXdata.front().code == 1001 &&
+            kept.front().value == ownXdata.front().value) {
+            kept = kept.subspan(1);
+        }
+    }
+    writeKeptTags(out_, version_, kept);
 }
 
 namespace {
@@ -236,7 +265,7 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const db::DxfTag& t = tags[i];
         if (t.code == 102) {
-            inAppGroup = t.value.starts_with(u"{");
+            inAppGroup = opensApplicationGroup(t.value);
             inGroup[i] = true;
             continue;
         }

@@ -12,6 +12,10 @@
 
 namespace dxf {
 
+// Whether a 102 group with this value opens an application group ("{name", blanks before it
+// allowed), as the reader takes it; any other 102 closes the group that is open.
+bool opensApplicationGroup(std::u16string_view value);
+
 // The kept groups of a typed record split where they were read: the application groups that
 // lead them, a run per subclass marker (the groups before the first marker in a run without
 // one), and the extended data.
@@ -48,12 +52,14 @@ public:
     void begin(std::u16string_view name, AcDbHandle handle, AcDbHandle owner,
                const db::TagList* kept, int handleCode = 5);
     void subclass(std::u16string_view marker);
-    void end();
+    // ownXdata: extended data of one application that the class writes itself, before the kept
+    // extended data; a kept run of the same application continues it (its 1001 left out), so
+    // that the class's groups stay the first of that application when read back.
+    void end(std::span<const db::DxfTag> ownXdata = {});
     const KeptLayout& kept() const { return layout_; }
 
 private:
     void flushRun();
-    void writeTags(std::span<const db::DxfTag> tags);
 
     TagWriter& out_;
     DxfVersion version_;
@@ -84,5 +90,9 @@ void writeKeptRecord(TagWriter& out, DxfVersion version, std::u16string_view nam
 
 // Writes groups kept as text: numbers and handles as they are, text encoded.
 void writeKeptTag(TagWriter& out, const db::DxfTag& tag);
+// Writes kept groups for the version: before R13 without markers, application group brackets
+// and pointers to other objects (handle groups other than 5, 105 and 1005), which that version
+// does not have and whose reading back would take them for the record's own.
+void writeKeptTags(TagWriter& out, DxfVersion version, std::span<const db::DxfTag> tags);
 
 } // namespace dxf

@@ -1,6 +1,7 @@
 // Entity tests: layer visibility, curves, texts by their box, block references by their block.
 #include "host/core/ed/EntityRegion.h"
 
+#include "host/core/db/BlockExtents.h"
 #include "host/core/db/BlockReference.h"
 #include "host/core/db/BlockTable.h"
 #include "host/core/db/Database.h"
@@ -62,9 +63,19 @@ PlanPolygon mapped(const PlanPolygon& polygon, const PlanAffine& t) {
     return PlanPolygon(std::move(corners));
 }
 
-// Calls test for each drawn entity of the reference's block until one answers true.
+// Whether the box of the reference's block, through toCurrent (the reference's transform and
+// whatever lies above it), can meet the polygon at all.
+bool blockBoxMeets(const AcDbBlockReference& reference, const AcGeMatrix3d& toCurrent,
+                   const PlanPolygon& polygon) {
+    const ge::Box3d box =
+        db::transformedBox(db::blockExtents(reference.blockTableRecord()), toCurrent);
+    return !box.isEmpty() && polygon.meetsBox(box.plan());
+}
+
+// Calls test for each drawn entity of the reference's block until one answers true, as long as
+// the search may look at more.
 template <class Test>
-bool anyBlockEntity(const AcDbBlockReference& reference, LayerVisibility& layers, Test&& test) {
+bool anyBlockEntity(const AcDbBlockReference& reference, RegionSearch& search, Test&& test) {
     AcDbBlockTableRecord* block = nullptr;
     if (acdbOpenObject(block, reference.blockTableRecord(), AcDb::kForRead) != Acad::eOk) {
         return false;
@@ -74,11 +85,18 @@ bool anyBlockEntity(const AcDbBlockReference& reference, LayerVisibility& layers
     bool met = false;
     for (const AcDbObjectId id : block->entityIds()) {
         AcDbEntity* entity = nullptr;
-        if (id.isErased() || acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+        if (id.isErased()) {
             continue;
         }
-        const bool drawn = entity->visibility() == AcDb::kVisible &&
-                           (entity->layerId() == layerZero || layers.isShown(entity->layerId()));
+        if (!search.lookAtBlockEntity()) {
+            break;
+        }
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            continue;
+        }
+        const bool drawn =
+            entity->visibility() == AcDb::kVisible &&
+            (entity->layerId() == layerZero || search.layers.isShown(entity->layerId()));
         met = drawn && test(*entity);
         entity->close();
         if (met) {
@@ -97,14 +115,17 @@ bool boxMeets(const AcDbEntity& entity, const PlanPolygon& polygon) {
 
 // The entity under a transform that mixes z into the plan: flattened curves, transformed boxes.
 bool transformedMeets(const AcDbEntity& entity, const PlanPolygon& polygon,
-                      const AcGeMatrix3d& toWorld, LayerVisibility& layers, int depth) {
+                      const AcGeMatrix3d& toWorld, RegionSearch& search, int depth) {
     if (depth > kMaxNesting) {
         return false;
     }
     if (const auto* reference = AcDbBlockReference::cast(&entity)) {
         const AcGeMatrix3d inner = toWorld * reference->blockTransform();
-        return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
-            return transformedMeets(child, polygon, inner, layers, depth + 1);
+        if (!blockBoxMeets(*reference, inner, polygon)) {
+            return false;
+        }
+        return anyBlockEntity(*reference, search, [&](const AcDbEntity& child) {
+            return transformedMeets(child, polygon, inner, search, depth + 1);
         });
     }
     const db::Shape shape = entity.shape();
@@ -133,7 +154,7 @@ bool transformedMeets(const AcDbEntity& entity, const PlanPolygon& polygon,
     return meetsRegion(points, polygon);
 }
 
-bool meetsAt(const AcDbEntity& entity, const PlanPolygon& polygon, LayerVisibility& layers,
+bool meetsAt(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search,
              int depth) {
     if (depth > kMaxNesting) {
         return false;
@@ -148,16 +169,19 @@ bool meetsAt(const AcDbEntity& entity, const PlanPolygon& polygon, LayerVisibili
         return boxMeets(entity, polygon);
     }
     const AcGeMatrix3d toWorld = reference->blockTransform();
+    if (!blockBoxMeets(*reference, toWorld, polygon)) {
+        return false;
+    }
     const std::optional<PlanAffine> plan = planAffine(toWorld);
     const std::optional<PlanAffine> back = plan ? inverse(*plan) : std::nullopt;
     if (back) {
         const PlanPolygon local = mapped(polygon, *back);
-        return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
-            return meetsAt(child, local, layers, depth + 1);
+        return anyBlockEntity(*reference, search, [&](const AcDbEntity& child) {
+            return meetsAt(child, local, search, depth + 1);
         });
     }
-    return anyBlockEntity(*reference, layers, [&](const AcDbEntity& child) {
-        return transformedMeets(child, polygon, toWorld, layers, depth + 1);
+    return anyBlockEntity(*reference, search, [&](const AcDbEntity& child) {
+        return transformedMeets(child, polygon, toWorld, search, depth + 1);
     });
 }
 
@@ -186,15 +210,14 @@ bool isDrawn(const AcDbEntity& entity, LayerVisibility& layers) {
     return entity.visibility() == AcDb::kVisible && layers.isShown(entity.layerId());
 }
 
-bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       LayerVisibility& layers) {
-    return meetsAt(entity, polygon, layers, 0);
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search) {
+    return meetsAt(entity, polygon, search, 0);
 }
 
-bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon,
-                       LayerVisibility& layers, std::span<const ge::PieceRange> runs) {
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search,
+                       std::span<const ge::PieceRange> runs) {
     if (runs.empty() || runs.front().isEmpty()) {
-        return meetsAt(entity, polygon, layers, 0);
+        return meetsAt(entity, polygon, search, 0);
     }
     // The runs stand in for the chain's own piece index.
     return meetsRegion(entity.shape(), polygon, runs);

@@ -53,8 +53,12 @@ int acedEntSel(std::u16string_view prompt, ads_name& entity, AcGePoint3d& pickPo
         return RTERROR;
     }
     const double pickBox = context->variables().getShort(u"PICKBOX", 3);
-    const std::optional<AcDbObjectId> picked =
-        ed::pickNearest(*context->database(), answer.point, context->view().viewport, pickBox);
+    bool cut = false;
+    const std::optional<AcDbObjectId> picked = ed::pickNearest(
+        *context->database(), answer.point, context->view().viewport, pickBox, &cut);
+    if (cut) {
+        editor->print(ed::kBlockSearchCutMessage);
+    }
     if (!picked) {
         return RTERROR;
     }

@@ -45,7 +45,7 @@ PlanPolygon pickSquare(const Viewport& view, const AcGePoint3d& display, double 
 } // namespace
 
 std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const PlanPolygon& polygon,
-                                         const Viewport& view) {
+                                         const Viewport& view, bool* cut) {
     std::vector<AcDbObjectId> selected;
     const PlanPolygon screen = viewRectangle(view);
     PlanPolygon region = polygon.isInsideConvex(screen) ? polygon : polygon.clippedTo(screen);
@@ -66,7 +66,7 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         hits);
     db::RegionRuns& kept = database.regionRuns();
     kept.clear();
-    LayerVisibility layers;
+    RegionSearch search;
     std::vector<ge::PieceRange> runs;
     std::size_t prefetched = 0;
     for (std::size_t i = 0; i < hits.size();) {
@@ -82,13 +82,16 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, region, layers, runs)) {
+        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, region, search, runs)) {
             selected.push_back(id);
             if (region.isConvex() && !runs.front().isEmpty()) {
                 kept.add(id, runs);
             }
         }
         entity->close();
+    }
+    if (cut != nullptr) {
+        *cut = search.cut();
     }
     if (region.isConvex()) {
         kept.setRegion(
@@ -156,7 +159,7 @@ std::vector<AcDbObjectId> selectAll(const AcDbDatabase& database) {
 }
 
 std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
-                                        const Viewport& view, double halfSize) {
+                                        const Viewport& view, double halfSize, bool* cut) {
     const double upp = view.unitsPerPixel();
     const double half = std::max(0.0, halfSize) * upp;
     const AcGePoint3d display = view.toDisplay(point);
@@ -166,19 +169,19 @@ std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGe
 
     std::optional<AcDbObjectId> best;
     double bestDistance = 0.0;
-    LayerVisibility layers;
+    RegionSearch search;
     for (const AcDbObjectId id : candidates) {
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, layers) && entityMeetsRegion(*entity, box, layers)) {
+        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, box, search)) {
             // The smallest square the entity meets: it meets every larger one.
             double lo = 0.0;
             double hi = half;
             while (hi - lo > kPickPrecision * upp) {
                 const double mid = (lo + hi) / 2.0;
-                if (entityMeetsRegion(*entity, pickSquare(view, display, mid), layers)) {
+                if (entityMeetsRegion(*entity, pickSquare(view, display, mid), search)) {
                     hi = mid;
                 } else {
                     lo = mid;
@@ -190,6 +193,9 @@ std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGe
             }
         }
         entity->close();
+    }
+    if (cut != nullptr) {
+        *cut = search.cut();
     }
     return best;
 }

@@ -7,6 +7,7 @@
 #include "host/core/ge/Point3d.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class AcDbDatabase;
@@ -22,9 +23,15 @@ namespace ed {
 //
 // Candidates come from the database's spatial index by the box of the clipped polygon; each
 // candidate is opened for read for the exact test and closed again. The result is in drawing
-// order.
+// order. *cut (when given) says whether the search stopped looking into blocks at its limit
+// (RegionSearch): references it did not finish are left out.
 std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const PlanPolygon& polygon,
-                                         const Viewport& view);
+                                         const Viewport& view, bool* cut = nullptr);
+
+// What a selection or a pick says when it stopped looking into blocks at its limit.
+inline constexpr std::u16string_view kBlockSearchCutMessage =
+    u"\nSelection: the block references nest more entities than one search looks at; the rest "
+    u"of them were not searched.\n";
 
 // The drawn model-space entities whose extents lie wholly inside the plan rectangle with the
 // corners a and b (a window selection), in drawing order.
@@ -39,8 +46,8 @@ std::vector<AcDbObjectId> selectAll(const AcDbDatabase& database);
 // the square of halfSize pixels around the point on the screen of the view. Nearness is the
 // half-size of the smallest such square the entity meets (found by bisection to 1e-6 of a
 // pixel); of two equally near, the one drawn later (on top) wins. None when nothing meets the
-// box.
+// box. *cut as for selectCrossing.
 std::optional<AcDbObjectId> pickNearest(const AcDbDatabase& database, const AcGePoint3d& point,
-                                        const Viewport& view, double halfSize);
+                                        const Viewport& view, double halfSize, bool* cut = nullptr);
 
 } // namespace ed

@@ -42,8 +42,12 @@ int acedSSGet(std::u16string_view mode, const resbuf* points, const AcGePoint3d*
         corners.push_back(node->resval.rpoint.convert2d());
     }
     ed::EditorContext& context = *editor->context();
+    bool cut = false;
     std::vector<AcDbObjectId> selected = ed::selectCrossing(
-        *context.database(), ed::PlanPolygon(std::move(corners)), context.view().viewport);
+        *context.database(), ed::PlanPolygon(std::move(corners)), context.view().viewport, &cut);
+    if (cut) {
+        editor->print(ed::kBlockSearchCutMessage);
+    }
     if (selected.empty()) {
         return RTERROR;
     }

@@ -29,6 +29,13 @@ public:
         const double len = length();
         return len > 0.0 ? AcGeVector3d(x / len, y / len, z / len) : AcGeVector3d();
     }
+    // The unit vector of this direction, but this vector itself when it is one already, to
+    // within a few units in the last place: dividing a unit vector by its length again moves
+    // its last bits, so a direction read, written and read back would not stay the same. The
+    // zero vector stays zero.
+    AcGeVector3d unitKeepingUnits() const {
+        return std::abs(lengthSqrd() - 1.0) <= 8.0 * 2.220446049250313e-16 ? *this : normal();
+    }
     // Applies the linear part of the matrix (a displacement does not translate).
     AcGeVector3d& transformBy(const AcGeMatrix3d& m);
 

@@ -132,7 +132,13 @@ TEST_F(HiveFileTest, AMalformedFileIsRefusedAndLeftAsItIs) {
         int line;
         const char* says;
     };
+    std::string tooDeep = "[HKEY_CURRENT_USER";
+    for (int level = 0; level < 513; ++level) {
+        tooDeep += "\\K";
+    }
+    tooDeep += "]\n";
     const Case cases[] = {
+        {"key 513 levels deep", tooDeep, 3, "more than 512 levels below its hive"},
         {"dword above 32 bits", "[HKEY_CURRENT_USER\\A]\n\"n\"=dword:1ffffffff\n", 4,
          "dword:1ffffffff does not fit in 32 bits"},
         {"dword not hexadecimal", "[HKEY_CURRENT_USER\\A]\n\"n\"=dword:12g\n", 4, "dword"},

@@ -185,6 +185,23 @@ TEST_F(RegKeyTest, CreateMakesTheMissingKeysAndSaysSo) {
     EXPECT_EQ(RegKey::open(Hive::CurrentUser, u"A", Access::Read).status, Status::FileNotFound);
 }
 
+// A key lies at most 512 levels below its hive (the hive's text, naming each key with its whole
+// path, would grow with the square of the depth).
+TEST_F(RegKeyTest, AKeyMayLieAtMost512LevelsDeep) {
+    const auto pathOf = [](std::size_t levels) {
+        std::u16string path = u"K";
+        for (std::size_t i = 1; i < levels; ++i) {
+            path += u"\\K";
+        }
+        return path;
+    };
+    EXPECT_EQ(RegKey::create(Hive::CurrentUser, pathOf(513), Access::Full).status,
+              Status::InvalidParameter);
+    EXPECT_FALSE(std::filesystem::exists(hiveFile(Hive::CurrentUser)));
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, pathOf(512), Access::Full).status, Status::Success);
+    EXPECT_EQ(RegKey::open(Hive::CurrentUser, pathOf(512), Access::Read).status, Status::Success);
+}
+
 TEST_F(RegKeyTest, MalformedPathsAndNames) {
     const char16_t loneSurrogate[] = {u'a', 0xD800, 0};
     for (std::u16string_view path : {u"\\A", u"A\\", u"A\\\\B", u"A\nB", u"\\"}) {

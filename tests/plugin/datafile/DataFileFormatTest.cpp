@@ -64,7 +64,7 @@ TEST(DataFileFormat, BytesAreCodePage936WithCrLfAndTheCreditLineLast) {
 }
 
 TEST(DataFileFormat, ReadsBackWhatItWrote) {
-    const std::optional<SectionData> read = ReadSectionData(WriteSectionData(sample()));
+    const std::optional<SectionData> read = ReadSectionData(WriteSectionData(sample())).data;
     ASSERT_TRUE(read);
     EXPECT_EQ(read->XYScale, 1000);
     EXPECT_EQ(read->YScale, 250);
@@ -137,7 +137,7 @@ std::vector<Accepted> acceptedFiles() {
 
 void expectAccepted(const Accepted& row) {
     SCOPED_TRACE(row.name);
-    const std::optional<SectionData> read = ReadSectionData(row.bytes);
+    const std::optional<SectionData> read = ReadSectionData(row.bytes).data;
     ASSERT_TRUE(read) << row.bytes;
     EXPECT_EQ(read->XYScale, 1000);
     EXPECT_EQ(read->XScale, 500);
@@ -153,43 +153,86 @@ void expectAccepted(const Accepted& row) {
 struct Refused {
     const char* name;
     std::string bytes;
+    std::size_t line; // the line at fault
 };
 
 std::vector<Refused> refusedFiles() {
     return {
-        {"empty file", ""},
-        {"magic in lower case", "kzp3.0\r\n1000,500,500,T,\r\n0\r\n"},
-        {"byte-order mark", "\xEF\xBB\xBFKZP3.0\r\n1000,500,500,T,\r\n0\r\n"},
-        {"trailing blank after the magic", "KZP3.0 \r\n1000,500,500,T,\r\n0\r\n"},
-        {"another version", "KZP2.0\r\n1000,500,500,T,\r\n0\r\n"},
-        {"magic only", "KZP3.0\r\n"},
-        {"no count line", "KZP3.0\r\n1000,500,500,T,\r\n"},
-        {"settings not a number", fileWith("abc,500,500,T,", kPoint)},
-        {"settings short", fileWith("1000.000,500.000", kPoint)},
-        {"settings without the comma after the scales", fileWith("1000,500,500", kPoint)},
-        {"scale not finite", fileWith("nan,500,500,T,", kPoint)},
-        {"count not a number", fileWith(kSettings, kPoint, "x")},
-        {"count negative", fileWith(kSettings, kPoint, "-1")},
-        {"count with text after it", fileWith(kSettings, kPoint, "1abc")},
-        {"count above the point lines", fileWith(kSettings, kPoint, "2")},
-        {"count far above the point lines", fileWith(kSettings, kPoint, "2147483647")},
-        {"count beyond 32 bits", fileWith(kSettings, kPoint, "4294967297")},
-        {"nine fields", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,")},
-        {"a field not a number", fileWith(kSettings, "0,1.0a,2,3,4,0,n ,1,0,L ,")},
-        {"a number with a decimal comma", fileWith(kSettings, "0,1,5,2,3,4,0,n ,1,0,L ,")},
-        {"an empty note", fileWith(kSettings, "0,1,2,3,4,0,,1,0,L ,")},
-        {"a negative flag", fileWith(kSettings, "0,1,2,3,4,-1,n ,1,0,L ,")},
-        {"a kind beyond 32 bits", fileWith(kSettings, "0,1,2,3,4,0,n ,1,4294967296,L ,")},
-        {"an index not an integer", fileWith(kSettings, "0.5,1,2,3,4,0,n ,1,0,L ,")},
-        {"text after the last comma", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,L ,x")},
-        {"the last comma missing", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,L ")},
-        {"an infinite coordinate", fileWith(kSettings, "0,inf,2,3,4,0,n ,1,0,L ,")},
-        {"an empty point line", fileWith(kSettings, "")},
+        {"empty file", "", 1},
+        {"magic in lower case", "kzp3.0\r\n1000,500,500,T,\r\n0\r\n", 1},
+        {"byte-order mark", "\xEF\xBB\xBFKZP3.0\r\n1000,500,500,T,\r\n0\r\n", 1},
+        {"trailing blank after the magic", "KZP3.0 \r\n1000,500,500,T,\r\n0\r\n", 1},
+        {"another version", "KZP2.0\r\n1000,500,500,T,\r\n0\r\n", 1},
+        {"magic only", "KZP3.0\r\n", 3},
+        {"no count line", "KZP3.0\r\n1000,500,500,T,\r\n", 3},
+        {"count not a number", fileWith(kSettings, kPoint, "x"), 3},
+        {"count negative", fileWith(kSettings, kPoint, "-1"), 3},
+        {"count with text after it", fileWith(kSettings, kPoint, "1abc"), 3},
+        // The credit line is read as the second point line.
+        {"count above the point lines", fileWith(kSettings, kPoint, "2"), 5},
+        {"count far above the point lines", fileWith(kSettings, kPoint, "2147483647"), 6},
+        {"count beyond 32 bits", fileWith(kSettings, kPoint, "4294967297"), 3},
+        {"nine fields", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,"), 4},
+        {"a field not a number", fileWith(kSettings, "0,1.0a,2,3,4,0,n ,1,0,L ,"), 4},
+        {"a number with a decimal comma", fileWith(kSettings, "0,1,5,2,3,4,0,n ,1,0,L ,"), 4},
+        {"an empty note", fileWith(kSettings, "0,1,2,3,4,0,,1,0,L ,"), 4},
+        {"a negative flag", fileWith(kSettings, "0,1,2,3,4,-1,n ,1,0,L ,"), 4},
+        {"a kind beyond 32 bits", fileWith(kSettings, "0,1,2,3,4,0,n ,1,4294967296,L ,"), 4},
+        {"an index not an integer", fileWith(kSettings, "0.5,1,2,3,4,0,n ,1,0,L ,"), 4},
+        {"text after the last comma", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,L ,x"), 4},
+        {"the last comma missing", fileWith(kSettings, "0,1,2,3,4,0,n ,1,0,L "), 4},
+        {"an infinite coordinate", fileWith(kSettings, "0,inf,2,3,4,0,n ,1,0,L ,"), 4},
+        {"an empty point line", fileWith(kSettings, ""), 4},
+        {"the second point line bad",
+         "KZP3.0\r\n1000,500,500,T,\r\n2\r\n" + std::string(kPoint) + "\r\n0,1,2\r\n", 5},
     };
 }
 
 void expectRefused(const Refused& row) {
-    EXPECT_FALSE(ReadSectionData(row.bytes)) << row.name << ": " << row.bytes;
+    const SectionDataReading read = ReadSectionData(row.bytes);
+    EXPECT_FALSE(read.data) << row.name << ": " << row.bytes;
+    EXPECT_EQ(read.faultLine, row.line) << row.name;
+}
+
+// A settings line that parses only in part: the scales before the first field that does not
+// parse are the file's, the later ones the current ones (1, 2, 3 here), and the title is empty
+// unless the line reached it.
+struct PartlyRead {
+    const char* name;
+    std::string_view settings;
+    double XYScale, XScale, YScale;
+    std::u16string title;
+};
+
+TEST(DataFileFormat, ASettingsLineTakesTheFieldsBeforeTheFirstBadOne) {
+    const PartlyRead rows[] = {
+        {"the first scale not a number", "abc,500,500,T,", 1, 2, 3, u""},
+        {"the second scale not a number", "1000,x,500,T,", 1000, 2, 3, u""},
+        {"the third scale not a number", "1000,500,x,T,", 1000, 500, 3, u""},
+        {"two scales only", "1000.000,500.000", 1000, 500, 3, u""},
+        {"no comma after the scales", "1000,500,500", 1000, 500, 500, u""},
+        {"semicolons", "1000;500;500;T;", 1000, 2, 3, u""},
+        {"a scale not finite", "nan,500,500,T,", 1, 2, 3, u""},
+        {"a scale beyond the doubles", "1000,1e999,500,T,", 1000, 2, 3, u""},
+        {"an empty line", "", 1, 2, 3, u""},
+        {"the title without its comma", "1000,500,500,T", 1000, 500, 500, u"T"},
+        {"everything", "1000,500,500,T,", 1000, 500, 500, u"T"},
+    };
+    SectionData current;
+    current.XYScale = 1;
+    current.XScale = 2;
+    current.YScale = 3;
+    current.strPmName = u"Old";
+    for (const PartlyRead& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SectionDataReading read = ReadSectionData(fileWith(row.settings, kPoint), current);
+        ASSERT_TRUE(read.data);
+        EXPECT_EQ(read.data->XYScale, row.XYScale);
+        EXPECT_EQ(read.data->XScale, row.XScale);
+        EXPECT_EQ(read.data->YScale, row.YScale);
+        EXPECT_EQ(read.data->strPmName, row.title);
+        EXPECT_EQ(read.data->vecData.size(), 1u) << "the points are read all the same";
+    }
 }
 
 TEST(DataFileFormat, CorrectFilesAndWhatTheyMean) {

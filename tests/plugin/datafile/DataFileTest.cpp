@@ -150,8 +150,28 @@ TEST_F(DataFileTest, AFileOfAnotherFormatLeavesTheDocumentAsItWas) {
         EXPECT_EQ(reloads, 0);
         EXPECT_EQ(snapshot(docData()), before) << bytes;
     }
-    EXPECT_THAT(messages(), ElementsAre("非本软件数据格式文件", "非本软件数据格式文件",
-                                        "非本软件数据格式文件"));
+    EXPECT_THAT(messages(), ElementsAre("非本软件数据格式文件\n第 1 行有误",
+                                        "非本软件数据格式文件\n第 5 行有误",
+                                        "非本软件数据格式文件\n第 5 行有误"));
+}
+
+TEST_F(DataFileTest, ASettingsLineReadInPartChangesWhatItGaveAndTheTitle) {
+    fillSection(docData());
+    const std::filesystem::path path = folder() / "partly.txt";
+    // The second scale does not parse: the first is the file's, the second and third stay the
+    // document's, and the title, which the line did not reach, becomes empty.
+    writeBytes(path, "KZP3.0\r\n750.000,x,500.000,New,\r\n1\r\n0,1,2,3,4,0,n ,1,0,L ,\r\n");
+    dialogs.answerFileDialog(utf16(path.string()));
+    int reloads = 0;
+    ImportSectionData([&reloads] { ++reloads; });
+    EXPECT_THAT(messages(), IsEmpty());
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(docData().XYScale, 750);
+    EXPECT_EQ(docData().XScale, 250);
+    EXPECT_EQ(docData().YScale, 125.0004);
+    EXPECT_EQ(docData().strPmName, u"");
+    ASSERT_EQ(docData().vecData.size(), 1u);
+    EXPECT_EQ(docData().vecData[0].strLayer, u"L");
 }
 
 TEST_F(DataFileTest, AnUnreadableFileLeavesTheDocumentAsItWas) {

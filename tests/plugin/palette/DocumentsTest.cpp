@@ -86,9 +86,12 @@ TEST_P(RefusedFiles, ShowTheirMessageAndChangeNothing) {
     dialogs_.answerFileDialog(path(row.answer));
     ASSERT_TRUE(ui(std::u16string(u"-UI CLICK ") + (row.button[0] == 'i' ? u"103" : u"104")));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    // The system's message on the first line; a failed save gives its cause under it.
+    // The system's message, as many lines of it as the row gives: a refused import says the
+    // line at fault under it, a failed save its cause.
     const std::string text = utf8(dialogs_.messages().front().text);
-    EXPECT_EQ(text.substr(0, text.find('\n')), row.message) << text;
+    const std::string wanted = row.message;
+    const std::size_t end = text.find('\n', wanted.size());
+    EXPECT_EQ(text.substr(0, end), wanted) << text;
     EXPECT_EQ(docData().vecData.size(), points);
     EXPECT_EQ(shown().rows, static_cast<int>(points));
     EXPECT_EQ(docData().XScale, 500);
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedFile{"NoSuchFile", "import", std::nullopt, "missing.txt", "文件导入失败"},
         RefusedFile{"AnotherFormat", "import", "kzp3.0\r\n2000.000,2000.000,500.000,x,\r\n0\r\n",
-                    "other.txt", "非本软件数据格式文件"},
+                    "other.txt", "非本软件数据格式文件\n第 1 行有误"},
         RefusedFile{"NoFolderToSaveIn", "export", std::nullopt, "no/such/folder.txt",
                     "保存文件失败"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });

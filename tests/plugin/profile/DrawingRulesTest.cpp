@@ -171,4 +171,26 @@ TEST(ProfileLayout, ScalesWidthHeightAndDirection) {
     EXPECT_EQ(reverse.layout->X(30), 165);
 }
 
+// The drawing tab's long sections: 0.5 m ticks on a 20 km line and 1 m bands over 40 km of
+// frame are the most one drawing makes; one interval more of either is refused.
+TEST(ProfileLayout, TheIntervalLimitAllowsLongSectionsAndNoMore) {
+    const auto settings = [](double length, double frame) {
+        CDocData data;
+        data.XYScale = 1000;
+        data.XScale = 1000;
+        data.YScale = 500;
+        data.txtX = 0.5;
+        data.txtY = 1;
+        data.bXScale = 1;
+        data.dFrameBottom = 0;
+        data.dFrameTop = frame;
+        data.vecData = {endpoint(0, 0), endpoint(length, 0)};
+        return data;
+    };
+    EXPECT_TRUE(MakeProfileLayout(settings(5000, 100)).layout) << "0.5 m ticks on 5 km";
+    EXPECT_TRUE(MakeProfileLayout(settings(20000, 39999)).layout) << "at the limit";
+    EXPECT_EQ(MakeProfileLayout(settings(20001, 100)).refusal, kTooManyIntervalsMessage);
+    EXPECT_EQ(MakeProfileLayout(settings(100, 40001)).refusal, kTooManyIntervalsMessage);
+}
+
 } // namespace

@@ -152,8 +152,12 @@ std::optional<Drawn> readEntity(AcDbObjectId id) {
             double start = 0.0;
             double end = 0.0;
             polyline->getWidthsAt(i, start, end);
-            EXPECT_EQ(start, end) << "vertex " << i;
-            drawn.width = start;
+            // The drawing gives one width to every vertex of a polyline, the first included.
+            if (i == 0) {
+                drawn.width = start;
+            }
+            EXPECT_EQ(start, drawn.width) << "start width of vertex " << i;
+            EXPECT_EQ(end, drawn.width) << "end width of vertex " << i;
         }
         drawn.closed = polyline->isClosed();
         drawn.z = polyline->elevation();

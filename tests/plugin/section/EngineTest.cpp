@@ -99,6 +99,33 @@ TEST_F(Engine, EveryContourTypeGivesItsElevationAndOthersAreIgnored) {
     ASSERT_EQ(data().vecPnt.size(), 2u);
 }
 
+// Contours turned over by a mirror lie in the plane of the normal (0, 0, -1) at the negated
+// elevation, whose OCS x axis is the world's -x: each is found at the level the drawing shows,
+// its world z, both as a lightweight and as a 2D polyline.
+TEST_F(Engine, ContoursWithTheNormalDownAreFoundAtTheirLevel) {
+    newDrawing();
+    append(polyline({{0, 0}, {100, 0}}), u"SECTION");
+    AcDbPolyline* light = polyline({{-30, -5}, {-30, 5}}, -101);
+    light->setNormal({0, 0, -1});
+    append(light, u"LW");
+    auto* heavy = new AcDb2dPolyline();
+    heavy->setNormal({0, 0, -1});
+    heavy->setElevation(-102);
+    std::vector<db::Vertex2d> vertices(2);
+    vertices[0].position = {-60, -5, 0};
+    vertices[1].position = {-60, 5, 0};
+    heavy->setVertices(std::move(vertices));
+    append(heavy, u"P2D");
+    zoom(50, 0, 130, 40);
+    acquire(u"5,0");
+    expectPoints(data().vecData, {
+                                     {0, 0, 0, 101, kEndpoint, u""},
+                                     {30, 0, 30, 101, kContour, u"LW"},
+                                     {60, 0, 60, 102, kContour, u"P2D"},
+                                     {100, 0, 100, 102, kEndpoint, u""},
+                                 });
+}
+
 // A contour through the turning vertex is found at the end of one segment and the start of the
 // next; with the turning record, one of the three survives.
 TEST_F(Engine, ACrossingAtATurningVertexIsReportedOnce) {

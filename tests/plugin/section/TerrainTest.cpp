@@ -276,6 +276,51 @@ TEST_F(Terrain, MixedContourKindsGiveTheSameCrossings) {
     }
 }
 
+// A mirrored copy of the terrain (about the y axis, as the CAD program mirrors: every contour in
+// the plane of the normal (0, 0, -1) at the negated elevation, made by ezdxf): each section,
+// mirrored too, gives the same crossings, mirrored, at the same levels and stations.
+TEST_F(Terrain, AMirroredCopyGivesTheMirroredCrossings) {
+    std::map<std::string, std::vector<CDataStruct>> original;
+    for (const auto& [name, points] : sections()) {
+        data().vecPnt = vertexList(points);
+        engine.IntersectSection(ads_name());
+        original[name] = data().vecData;
+    }
+    const std::filesystem::path mirrored = scratchFolder("mirrored") / "volcano_1m_mirrored.dxf";
+    const std::string command = std::string(KZP_PYTHON) + " '" + KZP_SOURCE_DIR +
+                                "/tests/plugin/section/mirror_drawing.py' '" +
+                                sharedFile("data/terrain/volcano_1m.dxf").string() + "' '" +
+                                mirrored.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_NE(openDrawing(mirrored), nullptr);
+    zoom(-1757214, 5917353, 900, 640);
+
+    std::size_t total = 0;
+    for (const auto& [name, points] : sections()) {
+        SCOPED_TRACE(name);
+        std::vector<AcGePoint2d> mirroredPoints;
+        for (const AcGePoint2d& p : points) {
+            mirroredPoints.emplace_back(-p.x, p.y);
+        }
+        data().vecPnt = vertexList(mirroredPoints);
+        engine.IntersectSection(ads_name());
+        expectClean(name);
+        const std::vector<CDataStruct>& expected = original.at(name);
+        const std::vector<CDataStruct>& found = data().vecData;
+        ASSERT_EQ(found.size(), expected.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].dHigh, expected[i].dHigh) << "#" << i;
+            EXPECT_EQ(found[i].strLayer, expected[i].strLayer) << "#" << i;
+            EXPECT_NEAR(found[i].dDist, expected[i].dDist, 1e-6) << "#" << i;
+            EXPECT_NEAR(found[i].pt.x, -expected[i].pt.x, 1e-6) << "#" << i;
+            EXPECT_NEAR(found[i].pt.y, expected[i].pt.y, 1e-6) << "#" << i;
+            EXPECT_NEAR(found[i].pt.z, expected[i].pt.z, 1e-9) << "#" << i;
+        }
+        total += found.size();
+    }
+    EXPECT_GE(total, 1122u) << "every reference crossing, and the frame's";
+}
+
 // The whole path for S4: the section line drawn into the drawing as a lightweight polyline and
 // picked; the result is that of the engine run on the vertices, and the view comes back.
 TEST_F(Terrain, PickingTheDrawnSectionLineGivesTheSameList) {

@@ -6,29 +6,15 @@
 #include "host/core/dxf/DxfWriter.h"
 #include "tests/host/core/dxf/TestFiles.h"
 #include "tests/host/core/dxf/TextOf.h"
+#include "tests/support/FuzzInputs.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace dxf {
 namespace {
-
-std::vector<std::filesystem::path> fuzzInputs() {
-    std::vector<std::filesystem::path> files;
-    for (const char* folder : {"fuzz/dxf/corpus", "fuzz/dxf/found"}) {
-        const std::filesystem::path path = std::filesystem::path(KZP_SOURCE_DIR) / folder;
-        for (const auto& entry : std::filesystem::directory_iterator(path)) {
-            if (entry.is_regular_file()) {
-                files.push_back(entry.path());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class FuzzInput : public ::testing::TestWithParam<std::filesystem::path> {};
 
@@ -76,8 +62,8 @@ TEST(SameDrawingTextTest, OnlyTheExtentsMayDifferAndOnlyInTheirLastBits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzInput, ::testing::ValuesIn(fuzzInputs()),
-                         [](const auto& info) { return test::testNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzInput, ::testing::ValuesIn(testsupport::fuzzInputs("dxf")),
+                         [](const auto& info) { return testsupport::fuzzInputName(info.param); });
 
 } // namespace
 } // namespace dxf

@@ -1,6 +1,7 @@
 // Every real and terrain drawing: read, write, read again gives the same drawing, the second
 // write repeats the first byte for byte, and two programs we did not write accept the file
-// (ezdxf's recover loader and audit, LibreCAD's dxf2pdf).
+// (ezdxf's recover loader and audit, and its plain loader where it reads the original;
+// LibreCAD's dxf2pdf).
 #include "host/core/dxf/DxfReader.h"
 #include "host/core/dxf/DxfWriter.h"
 #include "tests/host/core/dxf/DrawingSummary.h"
@@ -26,7 +27,10 @@ std::string fileText(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> roundTripFiles() {
     std::vector<std::filesystem::path> files = test::sharedDrawings();
-    files.push_back(test::fixture("gbk_r2000.dxf"));
+    for (const char* fixture : {"gbk_r2000.dxf", "block_record_in_blocks.dxf", "dangling_links.dxf",
+                                "spline_without_knots.dxf"}) {
+        files.push_back(test::fixture(fixture));
+    }
     // Solids, traces, faces, hatches and dimensions, kept as read.
     files.push_back(std::filesystem::path(KZP_SOURCE_DIR) / "tests/fixtures/drawings" /
                     "fills_and_dimensions.dxf");
@@ -69,14 +73,15 @@ TEST_P(RoundTrip, ReadingItsOwnOutputGivesTheSameDrawing) {
     EXPECT_TRUE(fileText(written) == fileText(again)) << "a second write differs from the first";
 }
 
-TEST_P(RoundTrip, EzdxfRecoversAndAuditsItWithoutProblems) {
+TEST_P(RoundTrip, EzdxfReadsAndAuditsItWithoutProblems) {
     ReadResult first;
     const std::filesystem::path written = writeOnce(first);
     ASSERT_TRUE(first.ok());
     const std::filesystem::path checker =
         std::filesystem::path(KZP_SOURCE_DIR) / "tests/host/core/dxf/check_ezdxf.py";
     const test::CommandResult result =
-        test::run("/usr/bin/python3 " + quote(checker) + " " + quote(written));
+        test::run("/usr/bin/python3 " + quote(checker) + " --original " + quote(GetParam()) + " " +
+                  quote(written));
     EXPECT_EQ(result.status, 0) << result.output;
 }
 

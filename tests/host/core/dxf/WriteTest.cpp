@@ -124,7 +124,7 @@ void expectUpgraded(const std::filesystem::path& drawing) {
     const test::CommandResult audit = test::run(
         "/usr/bin/python3 " +
         test::quote(std::filesystem::path(KZP_SOURCE_DIR) / "tests/host/core/dxf/check_ezdxf.py") +
-        " " + test::quote(path));
+        " --original " + test::quote(drawing) + " " + test::quote(path));
     EXPECT_EQ(audit.status, 0) << audit.output;
 
     const ReadResult again = readDxfFile(path);
@@ -279,6 +279,54 @@ void eraseEverythingInModelSpace(AcDbDatabase& database) {
         ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
         EXPECT_EQ(object->erase(), Acad::eOk);
         object->close();
+    }
+}
+
+// Odd inputs made from ezdxf's files (data/make_odd_input.py): what the reader could not keep
+// leaves links that name nothing; the writer repairs or drops them, saying so, and ezdxf's
+// plain loader reads the file with every layout and entity it can have.
+TEST(Writer, LinksToObjectsNotInTheDrawingAreRepairedOrDropped) {
+    const struct {
+        const char* file;
+        // The warnings of the write, in order: the object's kind, then (after its handle) a part
+        // of what became of it.
+        std::vector<std::pair<std::string, std::string>> warnings;
+        std::string layouts; // what ezdxf finds, one line a layout
+    } cases[] = {
+        {"block_record_in_blocks.dxf",
+         {{"LAYOUT", "its block record is not in the drawing: it names the layout block"}},
+         "layout Model: 1 entities\nlayout Layout1: 0 entities\nlayout Layout2: 1 entities\n"},
+        {"dangling_links.dxf",
+         {{"LAYOUT", "its block record is not in the drawing and no layout block is left for "
+                     "it: the layout is dropped"},
+          {"DICTIONARY", "links to objects not in the drawing are dropped"},
+          {"DICTIONARY", "links to objects not in the drawing are dropped"},
+          {"XRECORD", "links to objects not in the drawing are dropped"}},
+         "layout Model: 1 entities\nlayout Layout1: 0 entities\n"},
+    };
+    const std::filesystem::path checker =
+        std::filesystem::path(KZP_SOURCE_DIR) / "tests/host/core/dxf/check_ezdxf.py";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<AcDbDatabase> database = load(test::fixture(c.file));
+        ASSERT_TRUE(database);
+        const std::filesystem::path written = test::scratchFolder("links") / c.file;
+        const WriteResult result = writeDxfFile(*database, written);
+        ASSERT_TRUE(result.ok());
+        std::vector<std::string> warnings;
+        for (const Diagnostic& w : result.warnings) {
+            warnings.push_back(textOf(w.message));
+        }
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_TRUE(warnings[i].starts_with(c.warnings[i].first + " ") &&
+                        warnings[i].find(c.warnings[i].second) != std::string::npos)
+                << warnings[i];
+        }
+        const test::CommandResult ezdxf = test::run("/usr/bin/python3 " + test::quote(checker) +
+                                                    " --layouts " + test::quote(written));
+        EXPECT_EQ(ezdxf.status, 0) << ezdxf.output;
+        EXPECT_NE(ezdxf.output.find(c.layouts), std::string::npos) << ezdxf.output;
     }
 }
 

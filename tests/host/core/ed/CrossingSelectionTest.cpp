@@ -2,6 +2,7 @@
 // the current view, on layers that are shown.
 #include "EdFixture.h"
 #include "host/core/db/RegionRuns.h"
+#include "host/core/ed/Selection.h"
 #include "host/core/ge/Intersect.h"
 
 #include <array>
@@ -471,3 +472,30 @@ TEST_F(CrossingTest, TheSegmentMeetsASelectedLongChainThroughTheRunsOfItsSelecti
 }
 
 } // namespace
+
+// Ten levels of ten references (10^10 lines in all: B0 holds the line from (0, 0) to (10, 0),
+// Bk ten references to B(k-1) at (0, i), model space one of B9): a polygon through a line of the
+// bottom is met at once, one off every block's box is not looked into, and one in a gap that
+// every box covers ends at the search's limit, saying so, and selects nothing.
+TEST_F(CrossingTest, BlocksNestedDeepAndWideAreSearchedWithinALimit) {
+    zoom(5, 45, 200, 200);
+    appendToBlock(u"B0", new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    for (int level = 1; level < 10; ++level) {
+        const std::u16string inner =
+            u"B" + std::u16string(1, static_cast<char16_t>(u'0' + level - 1));
+        const std::u16string outer = u"B" + std::u16string(1, static_cast<char16_t>(u'0' + level));
+        for (int i = 0; i < 10; ++i) {
+            appendToBlock(outer,
+                          new AcDbBlockReference({0, static_cast<double>(i), 0}, blockId(inner)));
+        }
+    }
+    const AcDbObjectId top = insert(u"B9", {0, 0, 0});
+    commandLine.clear();
+
+    EXPECT_EQ(select(square(4, -0.1, 6, 0.1)), std::vector<AcDbObjectId>{top});
+    EXPECT_TRUE(select(square(20, 0, 30, 10)).empty());
+    EXPECT_EQ(commandLine.text(), u"") << "neither looked far";
+
+    EXPECT_TRUE(select(square(4, 40.4, 6, 40.6)).empty());
+    EXPECT_EQ(commandLine.text(), ed::kBlockSearchCutMessage);
+}

@@ -187,6 +187,53 @@ protected:
         return id;
     }
 
+    // A block of the entities, under the name (the document locked for write meanwhile).
+    AcDbObjectId block(std::u16string_view name, const std::vector<AcDbEntity*>& entities) {
+        AcApDocument* doc = app_.documents().curDocument();
+        EXPECT_EQ(app_.documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
+        AcDbObjectId id;
+        AcDbBlockTable* table = nullptr;
+        if (database().getSymbolTable(table, AcDb::kForWrite) == Acad::eOk) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(name);
+            if (table->add(id, record) == Acad::eOk) {
+                for (AcDbEntity* entity : entities) {
+                    if (record->appendAcDbEntity(entity) == Acad::eOk) {
+                        entity->close();
+                    } else {
+                        delete entity;
+                    }
+                }
+                record->close();
+            } else {
+                delete record;
+            }
+            table->close();
+        }
+        app_.documents().unlockDocument(doc);
+        EXPECT_FALSE(id.isNull());
+        return id;
+    }
+
+    // What one painter paints of the entity (open for read meanwhile) in the view: the number
+    // it counts, and the picture.
+    std::size_t paintedOf(AcDbObjectId id, const ed::Viewport& view, QImage& image) {
+        image = QImage(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
+        image.fill(kModelBackground);
+        QPainter painter(&image);
+        DrawingLooks looks(database());
+        PaintList list(QRectF(-4, -4, view.screenWidth + 8, view.screenHeight + 8));
+        EntityPainter entities(list, ScreenTransform(view), looks);
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+            entities.paint(*entity);
+            entity->close();
+        }
+        entities.flush();
+        list.play(painter, QRectF(image.rect()), nullptr);
+        return entities.painted();
+    }
+
     static int differingPixels(const QImage& a, const QImage& b) {
         int count = 0;
         for (int y = 0; y < a.height(); ++y) {
@@ -391,5 +438,47 @@ TEST_F(BandedRenderTest, TheLastShareIsPaintedOverTheFirst) {
     }
 }
 
+// A block reference stands for as many entities as its blocks nest, far more than a frame can
+// draw: it adds nothing off the screen, a dot where its block lies within a pixel, and no more
+// than the painter's budget of entities of blocks (then the outlines of the blocks it left).
+TEST_F(BandedRenderTest, BlockReferencesDrawWhatTheScreenCanShow) {
+    std::vector<AcDbEntity*> lines;
+    for (int i = 0; i < 100; ++i) {
+        lines.push_back(new AcDbLine(AcGePoint3d(-150, -250.0 + i * 5, 0),
+                                     AcGePoint3d(150, -250.0 + i * 5, 0)));
+    }
+    const AcDbObjectId hundred = block(u"L100", lines);
+    std::vector<AcDbEntity*> references;
+    for (int i = 0; i < 100; ++i) {
+        references.push_back(new AcDbBlockReference(AcGePoint3d(0, 0, 0), hundred));
+    }
+    const AcDbObjectId tenThousand = block(u"L10000", references);
+    references.clear();
+    for (int i = 0; i < 100; ++i) {
+        references.push_back(new AcDbBlockReference(AcGePoint3d(0, 0, 0), tenThousand));
+    }
+    const AcDbObjectId million = block(u"L1000000", references);
+
+    const AcDbObjectId offScreen =
+        append(new AcDbBlockReference(AcGePoint3d(1e4, 1e4, 0), hundred));
+    auto* tiny = new AcDbBlockReference(AcGePoint3d(50, 50, 0), hundred);
+    tiny->setScaleFactors({1e-4, 1e-4, 1e-4});
+    const AcDbObjectId subPixel = append(tiny);
+    const AcDbObjectId huge = append(new AcDbBlockReference(AcGePoint3d(0, 0, 0), million));
+
+    const ed::Viewport view = tallView();
+    QImage image;
+    EXPECT_EQ(paintedOf(offScreen, view, image), 1u) << "the reference, none of its lines";
+    EXPECT_EQ(drawnPixels(image), 0);
+    EXPECT_EQ(paintedOf(subPixel, view, image), 1u);
+    EXPECT_EQ(drawnPixels(image), 1) << "a dot";
+    EXPECT_NE(image.pixel(rounded(toQt(view.toPixel(AcGePoint3d(50, 50, 0))))),
+              kModelBackground.rgb());
+    const std::size_t painted = paintedOf(huge, view, image);
+    // The budget's entities, then at most the hundred references of each level left as outlines.
+    EXPECT_GE(painted, EntityPainter::kBlockEntityBudget);
+    EXPECT_LE(painted, EntityPainter::kBlockEntityBudget + 1 + 2 * 100);
+    EXPECT_GT(drawnPixels(image), 100 * kTallWidth * 3 / 4) << "the hundred lines";
+}
 } // namespace
 } // namespace gui::test
