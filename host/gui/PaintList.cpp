@@ -177,6 +177,8 @@ void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex
             // A highlight's pass dashes the outlines only; the fill is in the image already.
             const Area& area = areas_[item.index];
             if (strokePen == nullptr && area.bounds.adjusted(0, -1, 0, 1).intersects(rows)) {
+                const auto fills = textLock != nullptr ? std::unique_lock(*textLock)
+                                                       : std::unique_lock<std::recursive_mutex>();
                 painter.setPen(Qt::NoPen);
                 pen.reset();
                 painter.setBrush(area.color);
@@ -186,6 +188,8 @@ void PaintList::play(QPainter& painter, const QRectF& rows, std::recursive_mutex
         } else if (item.kind == Kind::fill) {
             const Fill& fill = fills_[item.index];
             if (fill.polygon.boundingRect().adjusted(0, -1, 0, 1).intersects(rows)) {
+                const auto fills = textLock != nullptr ? std::unique_lock(*textLock)
+                                                       : std::unique_lock<std::recursive_mutex>();
                 painter.setPen(Qt::NoPen);
                 pen.reset();
                 painter.setBrush(fill.color);

@@ -60,9 +60,10 @@ public:
               const std::vector<PlacedLine>& lines);
 
     // Draws what meets rows, as far as closed (screen pixels; the painter maps them to its device).
-    // Texts are drawn holding textLock when one is given: the fonts of the list are shared by the
-    // threads that play it, and Qt resolves a font into its engine on first use. Given a pen,
-    // every stroke is drawn with it instead of its own colour (a highlight's dashes).
+    // Texts and fills are drawn holding textLock when one is given: the fonts of the list are
+    // shared by the threads that play it, and Qt resolves a font into its engine on first use;
+    // fills drawn by several bands' painters at once now and then left a band unfilled. Given a
+    // pen, every stroke is drawn with it instead of its own colour (a highlight's dashes).
     void play(QPainter& painter, const QRectF& rows, std::recursive_mutex* textLock,
               const QPen* strokePen = nullptr) const;
 
