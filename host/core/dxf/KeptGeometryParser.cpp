@@ -98,8 +98,9 @@ AcGeVector3d extrusionOf(const std::vector<db::DxfTag>& tags) {
     return seen ? n.asVector() : AcGeVector3d::kZAxis;
 }
 
-// SOLID and TRACE: corners 10, 11, 13, 12 around.
-std::unique_ptr<db::KeptGeometry> solid(const std::vector<db::DxfTag>& tags) {
+// The corners 10 to 13 of a SOLID, TRACE or 3DFACE; none without the first three, the fourth
+// the third when it is left out.
+std::optional<std::array<AcGePoint3d, 4>> cornersOf(const std::vector<db::DxfTag>& tags) {
     std::array<AcGePoint3d, 4> corners;
     std::array<bool, 4> seen{};
     for (int i = 0; i < 4; ++i) {
@@ -107,11 +108,21 @@ std::unique_ptr<db::KeptGeometry> solid(const std::vector<db::DxfTag>& tags) {
             pointOf(tags, 10 + i, seen[static_cast<std::size_t>(i)]);
     }
     if (!seen[0] || !seen[1] || !seen[2]) {
-        return nullptr;
+        return std::nullopt;
     }
     if (!seen[3]) {
         corners[3] = corners[2];
     }
+    return corners;
+}
+
+// SOLID and TRACE: corners 10, 11, 13, 12 around.
+std::unique_ptr<db::KeptGeometry> solid(const std::vector<db::DxfTag>& tags) {
+    const std::optional<std::array<AcGePoint3d, 4>> found = cornersOf(tags);
+    if (!found) {
+        return nullptr;
+    }
+    const std::array<AcGePoint3d, 4>& corners = *found;
     db::KeptArea area;
     area.plane = ge::OcsPlane(extrusionOf(tags), corners[0].z);
     std::vector<AcGePoint2d> around;
@@ -126,18 +137,11 @@ std::unique_ptr<db::KeptGeometry> solid(const std::vector<db::DxfTag>& tags) {
 
 // 3DFACE: the visible edges.
 std::unique_ptr<db::KeptGeometry> face(const std::vector<db::DxfTag>& tags) {
-    std::array<AcGePoint3d, 4> corners;
-    std::array<bool, 4> seen{};
-    for (int i = 0; i < 4; ++i) {
-        corners[static_cast<std::size_t>(i)] =
-            pointOf(tags, 10 + i, seen[static_cast<std::size_t>(i)]);
-    }
-    if (!seen[0] || !seen[1] || !seen[2]) {
+    const std::optional<std::array<AcGePoint3d, 4>> found = cornersOf(tags);
+    if (!found) {
         return nullptr;
     }
-    if (!seen[3]) {
-        corners[3] = corners[2];
-    }
+    const std::array<AcGePoint3d, 4>& corners = *found;
     int hidden = 0;
     for (const db::DxfTag& t : tags) {
         if (t.code == 70) {
