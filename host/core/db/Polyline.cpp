@@ -190,6 +190,23 @@ bool AcDbPolyline::isOnlyLines() const {
     return std::all_of(bulges.begin(), bulges.end(), [](double b) { return b == 0.0; });
 }
 
+Acad::ErrorStatus AcDbPolyline::takeVertices(std::vector<AcGePoint2d> points,
+                                             std::vector<double> bulges,
+                                             std::vector<Widths> widths) {
+    if ((!bulges.empty() && bulges.size() != points.size()) ||
+        (!widths.empty() && widths.size() != points.size())) {
+        return Acad::eInvalidInput;
+    }
+    const Acad::ErrorStatus status = assertWriteEnabled();
+    if (status != Acad::eOk) {
+        return status;
+    }
+    chain_ = ge::Chain2d(std::move(points), std::move(bulges), chain_.isClosed(), chain_.plane());
+    widths_ = std::move(widths);
+    geometryChanged();
+    return Acad::eOk;
+}
+
 void AcDbPolyline::shrinkToFit() {
     chain_.shrinkToFit();
     widths_.shrink_to_fit();

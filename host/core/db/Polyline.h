@@ -74,9 +74,20 @@ public:
     bool hasWidth() const { return !widths_.empty(); }
     bool isOnlyLines() const;
 
+    // A vertex's widths (the piece that starts there), as kept.
+    struct Widths {
+        double start = 0.0;
+        double end = 0.0;
+    };
+
     // Host side.
     const ge::Chain2d& chain() const { return chain_; }
     void reserveVertices(unsigned int numVerts) { chain_.reserve(numVerts); }
+    // Replaces the vertices with these, taken whole, as a reader gathers them: bulges and
+    // widths are empty or hold one entry per vertex (widths not negative). The same polyline as
+    // adding them one by one, without the checks and the copies of each vertex.
+    Acad::ErrorStatus takeVertices(std::vector<AcGePoint2d> points, std::vector<double> bulges,
+                                   std::vector<Widths> widths);
     // Gives back spare capacity of the vertex arrays (after appending without a reserve).
     void shrinkToFit();
 
@@ -89,11 +100,6 @@ public:
     void accept(db::EntityVisitor& visitor) const override;
 
 private:
-    struct Widths {
-        double start = 0.0;
-        double end = 0.0;
-    };
-
     // A change of the vertices or the plane: the piece index no longer fits.
     void geometryChanged() {
         pieceIndex_.reset();

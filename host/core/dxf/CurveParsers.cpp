@@ -10,6 +10,10 @@
 #include "host/core/db/Spline.h"
 #include "host/core/dxf/KindParser.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace dxf::entities {
 namespace {
 
@@ -213,7 +217,11 @@ public:
         double thickness = 0.0;
         double constantWidth = 0.0;
         int flags = 0;
-        bool refused = false;
+        // The vertices as they are read, handed to the polyline whole at the end. Bulges and
+        // widths get an array only from the first non-zero one on, as addVertexAt keeps them.
+        std::vector<AcGePoint2d> points;
+        std::vector<double> bulges;
+        std::vector<AcDbPolyline::Widths> widths;
         // The vertex being read: its 42, 40 and 41 follow its 10 and 20.
         bool pending = false;
         AcGePoint2d point;
@@ -221,14 +229,26 @@ public:
         double startWidth = -1.0;
         double endWidth = -1.0;
         const auto flush = [&] {
-            if (pending) {
-                refused = refused || polyline->addVertexAt(polyline->numVerts(), point, bulge,
-                                                           startWidth, endWidth) != Acad::eOk;
-                pending = false;
-                bulge = 0.0;
-                startWidth = -1.0;
-                endWidth = -1.0;
+            if (!pending) {
+                return;
             }
+            if (!bulges.empty() || bulge != 0.0) {
+                bulges.reserve(points.capacity());
+                bulges.resize(points.size(), 0.0);
+                bulges.push_back(bulge);
+            }
+            const AcDbPolyline::Widths vertexWidths{std::max(startWidth, 0.0),
+                                                    std::max(endWidth, 0.0)};
+            if (!widths.empty() || vertexWidths.start != 0.0 || vertexWidths.end != 0.0) {
+                widths.reserve(points.capacity());
+                widths.resize(points.size());
+                widths.push_back(vertexWidths);
+            }
+            points.push_back(point);
+            pending = false;
+            bulge = 0.0;
+            startWidth = -1.0;
+            endWidth = -1.0;
         };
         // The vertex groups (10, 20, 42, 40, 41) come in runs of millions in a contour map:
         // they are taken from the scanner directly, the record reader sees the others.
@@ -267,8 +287,7 @@ public:
             }
             switch (tag.code) {
             case 90:
-                polyline->reserveVertices(
-                    static_cast<unsigned int>(declaredCount(reader_, tag, kMinVertexBytes)));
+                points.reserve(declaredCount(reader_, tag, kMinVertexBytes));
                 break;
             case 70:
                 flags = static_cast<int>(reader_.integer(tag));
@@ -305,8 +324,13 @@ public:
             }
         }
         flush();
-        polyline->shrinkToFit();
-        bool ok = !refused;
+        // A count above the vertices read leaves spare room: given back.
+        points.shrink_to_fit();
+        bulges.shrink_to_fit();
+        widths.shrink_to_fit();
+        bool ok = points.size() <= std::numeric_limits<unsigned int>::max() &&
+                  polyline->takeVertices(std::move(points), std::move(bulges), std::move(widths)) ==
+                      Acad::eOk;
         ok = ok && (!normal.seen || polyline->setNormal(normal.unit()) == Acad::eOk);
         ok = ok && polyline->setElevation(elevation) == Acad::eOk &&
              polyline->setThickness(thickness) == Acad::eOk &&

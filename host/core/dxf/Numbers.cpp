@@ -3,8 +3,10 @@
 
 #include "host/core/dxf/TagScanner.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace dxf {
 namespace {
@@ -32,6 +34,90 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 constexpr int kMaxExactPower = 22;
 constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
 
+// Eight bytes from p on as a word, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t wordAt(const char* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The word's highest `count` bytes (0 to 8) kept, the others zero.
+[[gnu::always_inline]] inline std::uint64_t highBytes(unsigned count) {
+    return count == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - count));
+}
+
+// Bytes of the word that are no decimal digit, as 0x80 in each; every byte tested on its own,
+// without carries between bytes.
+[[gnu::always_inline]] inline std::uint64_t nonDigits(std::uint64_t word) {
+    const std::uint64_t high = (word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030;
+    const std::uint64_t wrongHigh = high | (high << 1) | (high << 2) | (high << 3);
+    const std::uint64_t wrongLow = ((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) << 3;
+    return (wrongHigh | wrongLow) & 0x8080808080808080;
+}
+
+// The bytes of the word equal to c, as 0x80 in each.
+[[gnu::always_inline]] inline std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+    return ~(((x & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | x | 0x7F7F7F7F7F7F7F7F);
+}
+
+// The value of a word of digits as a number of eight digits, the lowest byte the most
+// significant; bytes that are zero count as leading zeros.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t digits) {
+    std::uint64_t v = digits * 10 + (digits >> 8);
+    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+    return ((v & kPairs) * 0x000F424000000064 + ((v >> 16) & kPairs) * 0x0000271000000001) >> 32;
+}
+
+constexpr std::uint64_t kPowersToEight[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+
+// The commonest coordinate of all, "-dddddd.ddd": 8 to 18 bytes, an optional '-', at most eight
+// digits before a point and eight after it, and nothing else. Both parts are read eight bytes at
+// a time and without a branch on their lengths (the text's first eight bytes and its last
+// eight, never a byte outside it). false when the text has another form; digits and the
+// number of digits after the point otherwise.
+[[gnu::always_inline]] inline bool plainDecimal(const char* p, std::size_t n, std::uint64_t& digits,
+                                                unsigned& fraction) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    if (n < 8 || n > 18) {
+        return false;
+    }
+    const std::uint64_t first = wordAt(p);
+    const std::uint64_t last = wordAt(p + n - 8);
+    // The point: in the first eight bytes, else in the last eight.
+    std::size_t point = 0;
+    if (const std::uint64_t inFirst = bytesEqual(first, '.'); inFirst != 0) {
+        point = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
+    } else if (const std::uint64_t inLast = bytesEqual(last, '.'); inLast != 0) {
+        point = n - 8 + static_cast<std::size_t>(std::countr_zero(inLast)) / 8;
+    } else {
+        return false;
+    }
+    const std::size_t start = p[0] == '-' ? 1 : 0;
+    if (point < start || point - start > 8 || n - point - 1 > 8 || n - start < 2) {
+        return false;
+    }
+    const auto whole = static_cast<unsigned>(point - start);
+    fraction = static_cast<unsigned>(n - point - 1);
+    // The whole part as the highest bytes of a word that ends at the point ...
+    const std::uint64_t beforePoint =
+        point >= 8 ? wordAt(p + point - 8) : (point == 0 ? 0 : first << (8 * (8 - point)));
+    const std::uint64_t wholeMask = highBytes(whole);
+    // ... and the fraction as the highest bytes of the text's last word.
+    const std::uint64_t fractionMask = highBytes(fraction);
+    const std::uint64_t wholeBytes = beforePoint & wholeMask;
+    const std::uint64_t fractionBytes = last & fractionMask;
+    if (((nonDigits(wholeBytes) & wholeMask) | (nonDigits(fractionBytes) & fractionMask)) != 0) {
+        return false;
+    }
+    digits = eightDigits(wholeBytes - (0x3030303030303030 & wholeMask)) * kPowersToEight[fraction] +
+             eightDigits(fractionBytes - (0x3030303030303030 & fractionMask));
+    return true;
+}
+
 // The common case of a coordinate ("-756709.319", "2.5", "1e+20"): at most 19 digits whose
 // value a double holds exactly, scaled by an exact power of ten. One rounding of exact operands
 // is correctly rounded, so the result is the one from_chars gives (Clinger's fast path).
@@ -41,7 +127,17 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
     const char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
+    unsigned fraction = 0;
     const bool negative = n > 0 && p[0] == '-';
+    if (std::uint64_t plain = 0; plainDecimal(p, n, plain, fraction)) {
+        // At most 16 digits: over 2^53 is the only way out of the exact path.
+        if (plain > kMaxExactInteger) {
+            return false;
+        }
+        const double value = static_cast<double>(plain) / kExactPowers[fraction];
+        result = negative ? -value : value;
+        return true;
+    }
     i += negative ? 1 : 0;
     std::uint64_t digits = 0;
     const auto takeDigits = [&] {
@@ -55,9 +151,9 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
     int exponent = 0;
     if (i < n && p[i] == '.') {
         ++i;
-        const std::size_t fraction = takeDigits();
-        count += fraction;
-        exponent = -static_cast<int>(fraction);
+        const std::size_t fractionDigits = takeDigits();
+        count += fractionDigits;
+        exponent = -static_cast<int>(fractionDigits);
     }
     if (count == 0 || count > 19) {
         return false;

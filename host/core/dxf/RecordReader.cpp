@@ -145,13 +145,9 @@ std::unique_ptr<db::TagList> RecordReader::takeKeptUnique() {
     return list;
 }
 
-double RecordReader::real(const Tag& tag) {
-    double value = 0.0;
-    if (!readReal(tag.value, value)) {
-        fail(tag, u"is not a number");
-        return 0.0;
-    }
-    return value;
+double RecordReader::notAReal(const Tag& tag) {
+    fail(tag, u"is not a number");
+    return 0.0;
 }
 
 std::int64_t RecordReader::integer(const Tag& tag) {

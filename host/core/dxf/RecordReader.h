@@ -4,6 +4,7 @@
 #include "host/core/db/DxfTag.h"
 #include "host/core/db/Handle.h"
 #include "host/core/dxf/Diagnostic.h"
+#include "host/core/dxf/Numbers.h"
 #include "host/core/dxf/ReadContext.h"
 #include "host/core/dxf/TagScanner.h"
 
@@ -43,7 +44,11 @@ public:
     std::shared_ptr<db::TagList> takeKept();
     std::unique_ptr<db::TagList> takeKeptUnique();
 
-    double real(const Tag& tag);
+    // Inline: the vertex loops read millions of reals.
+    double real(const Tag& tag) {
+        double value = 0.0;
+        return readReal(tag.value, value) ? value : notAReal(tag);
+    }
     std::int64_t integer(const Tag& tag);
     int int32(const Tag& tag);
     std::u16string text(const Tag& tag);
@@ -72,6 +77,8 @@ public:
     Warnings& warnings() { return warnings_; }
 
 private:
+    // Fails the read for a value that is no real; 0.
+    double notAReal(const Tag& tag);
     void keepDecoded(const Tag& tag);
     void closeAppGroup();
 

@@ -200,6 +200,37 @@ TEST(Numbers, RealsAreTheDoublesFromCharsReads) {
     }
 }
 
+// Values are views into a longer text: a real reads its own bytes only, whatever lies around it
+// (here digits, which would change the number if they were read), also where it is read eight
+// bytes at a time. Forms near the short cut's edges, good and bad, read as the same value alone.
+TEST(Numbers, RealsReadOnlyTheirOwnBytes) {
+    const char* const texts[] = {
+        "756709.3",          "-756709.3",         "4042495.762",
+        "-4042495.762",      "12345678.12345678", "-12345678.1234567",
+        "123456789.5",       "1.123456789",       "12345678",
+        ".1234567",          "-.1234567",         "1234567.",
+        "00000000.00000001", "9999999.99999999",  "99999999.99999999",
+        "12345.678.9",       "1234567a.5",        "-1234567.-5",
+        "1234567 .5",        "1234567.5e+3",      "12.3456789012345678",
+        "--123456.7",        "+1234567.5",        "1234567.5\r",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string alone = text;
+        const std::string around = "99999999" + alone + "99999999";
+        const std::string_view view(around.data() + 8, alone.size());
+        const std::optional<double> expected = parseReal(std::string(alone));
+        const std::optional<double> read = parseReal(view);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (read) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*expected));
+            double fast = 0.0;
+            EXPECT_TRUE(readReal(view, fast));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(*expected));
+        }
+    }
+}
+
 TEST(Numbers, IntegersAcceptIntegralRealsOnly) {
     struct Case {
         const char* text;
