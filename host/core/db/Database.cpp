@@ -65,6 +65,23 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
 
 AcDbDatabase::~AcDbDatabase() = default;
 
+AcDbDatabase::StubBlocks::~StubBlocks() {
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const std::size_t used = block + 1 == blocks_.size() ? usedInLast_ : kStubsPerBlock;
+        for (std::size_t i = 0; i < used; ++i) {
+            blocks_[block][i].object.reset();
+        }
+    }
+}
+
+db::ObjectStub& AcDbDatabase::StubBlocks::add() {
+    if (usedInLast_ == kStubsPerBlock) {
+        blocks_.push_back(std::make_unique<db::ObjectStub[]>(kStubsPerBlock));
+        usedInLast_ = 0;
+    }
+    return blocks_.back()[usedInLast_++];
+}
+
 void AcDbDatabase::buildDefaultDrawing() {
     AcDbObjectId id;
     const auto addLinetype = [&](std::u16string_view name, std::u16string_view comments) {
@@ -257,21 +274,20 @@ AcDbObject* AcDbDatabase::peek(AcDbObjectId id) {
 
 db::ObjectStub* AcDbDatabase::adopt(std::unique_ptr<AcDbObject> object, AcDbHandle handle,
                                     bool giveHandle) {
-    auto stub = std::make_unique<db::ObjectStub>();
+    db::ObjectStub* stub = &stubs_.add();
     stub->database = this;
     stub->order = nextOrder_++;
     if (handle.isNull() && giveHandle) {
         handle = handseed_;
     }
     if (!handle.isNull()) {
-        byHandle_[handle] = stub.get();
+        byHandle_[handle] = stub;
         setHandseed(handle.next());
     }
     stub->handle = handle;
-    object->stub_ = stub.get();
+    object->stub_ = stub;
     stub->object = std::move(object);
-    stubs_.push_back(std::move(stub));
-    return stubs_.back().get();
+    return stub;
 }
 
 Acad::ErrorStatus AcDbDatabase::open(db::ObjectStub& stub, AcDb::OpenMode mode, bool openErased) {
@@ -669,6 +685,22 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         *id = added;
     }
     return Acad::eOk;
+}
+
+void AcDbDatabase::reserveEntities(AcDbObjectId block, std::size_t count) {
+    byHandle_.reserve(byHandle_.size() + count);
+    if (auto* record = peekAs<AcDbBlockTableRecord>(block)) {
+        record->entities_.reserve(record->entities_.size() + count);
+    }
+}
+
+void AcDbDatabase::keepExtents(AcDbObjectId entity, const ge::Box3d& extents) {
+    db::ObjectStub* stub = entity.stub();
+    if (stub == nullptr || stub->database != this || !inModelSpace(*stub)) {
+        return;
+    }
+    stub->extentsKnown = true;
+    stub->extents = extents;
 }
 
 Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> table,

@@ -4,6 +4,7 @@
 #include "host/core/db/Enums.h"
 #include "host/core/db/Handle.h"
 #include "host/core/db/ObjectId.h"
+#include "host/core/ge/Box.h"
 #include "host/core/ge/Point3d.h"
 #include "host/core/rx/ErrorStatus.h"
 #include "host/core/rx/RxMembers.h"
@@ -130,6 +131,13 @@ public:
     // section (objects()). The spatial index is rebuilt in one pass at the next query.
     Acad::ErrorStatus addObject(std::unique_ptr<AcDbObject> object, AcDbObjectId owner,
                                 AcDbHandle handle, AcDbObjectId* id = nullptr);
+    // Room for count more entities under the block record, and their handles, before a reader
+    // adds them one by one.
+    void reserveEntities(AcDbObjectId block, std::size_t count);
+    // The extents of a model-space entity just added whose curve is all its geometry, as the
+    // reader measured them (getGeomExtents, while the entity was its own): kept as if measured
+    // at its close, so that the first updateExt does not measure the drawing again.
+    void keepExtents(AcDbObjectId entity, const ge::Box3d& extents);
     // Adds a table the host does not interpret (VPORT, VIEW, ...), in file order.
     Acad::ErrorStatus addKeptTable(std::unique_ptr<db::KeptObject> table, AcDbHandle handle,
                                    AcDbObjectId* id = nullptr);
@@ -220,7 +228,24 @@ private:
     AcDbObjectId findRecord(AcDbObjectId table, std::u16string_view name) const;
     void buildDefaultDrawing();
 
-    std::vector<std::unique_ptr<db::ObjectStub>> stubs_;
+    // The stubs, in blocks that never move: one allocation per block rather than per object (a
+    // contour map has tens of thousands). Their objects go in the order they were added.
+    class StubBlocks {
+    public:
+        StubBlocks() = default;
+        StubBlocks(const StubBlocks&) = delete;
+        StubBlocks& operator=(const StubBlocks&) = delete;
+        ~StubBlocks();
+        db::ObjectStub& add();
+
+    private:
+        static constexpr std::size_t kStubsPerBlock = 512;
+        std::vector<std::unique_ptr<db::ObjectStub[]>> blocks_;
+        // Stubs used in the last block.
+        std::size_t usedInLast_ = kStubsPerBlock;
+    };
+
+    StubBlocks stubs_;
     std::unordered_map<AcDbHandle, db::ObjectStub*> byHandle_;
     AcDbHandle handseed_{1};
     std::uint64_t nextOrder_ = 0;

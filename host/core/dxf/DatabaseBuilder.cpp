@@ -188,6 +188,11 @@ void Builder::takeEntityHandles(StagedEntity& staged) {
 // Objects first, in the order they are added, so that the first of two objects with one
 // handle keeps it; then the records that are not objects.
 void Builder::planHandles(StagedDrawing& drawing) {
+    std::size_t entities = 0;
+    for (const EntityRun& run : drawing.entities) {
+        entities += run.size();
+    }
+    taken_.reserve(entities + drawing.objects.size());
     for (StagedTable& table : drawing.tables) {
         takeHandle(table.handle, table.line);
         for (StagedRecord& r : table.records) {
@@ -555,7 +560,11 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
         ensureDimensionBlock(*kept, staged.line);
         ensureDimensionStyle(*kept, staged.line);
     }
-    db_->addObject(std::move(staged.entity), owner, staged.handle);
+    AcDbObjectId id;
+    if (db_->addObject(std::move(staged.entity), owner, staged.handle, &id) == Acad::eOk &&
+        staged.extents && owner == db_->modelSpaceId()) {
+        db_->keepExtents(id, *staged.extents);
+    }
 }
 
 // The dimension style a DIMENSION names (3) is added to the DIMSTYLE table when missing, with
@@ -662,6 +671,11 @@ void Builder::addEntities(StagedDrawing& drawing) {
         }
         return lastLayout;
     };
+    std::size_t count = 0;
+    for (const EntityRun& run : drawing.entities) {
+        count += run.size();
+    }
+    db_->reserveEntities(model, count);
     forEachStaged(drawing.entities, [&](StagedEntity& staged) {
         AcDbObjectId owner = staged.paperSpace ? paper : model;
         // An owner given by handle that is a layout's block (another paper space) is kept.

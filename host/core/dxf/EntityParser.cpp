@@ -95,7 +95,7 @@ void readAttributes(RecordReader& reader, StagedEntity& out) {
         }
     } while (isNamed(tag, "ATTRIB"));
     if (isNamed(tag, "SEQEND")) {
-        out.seqEnd = keptSubRecord(reader, tag);
+        out.seqEnd = std::make_unique<db::SubRecord>(keptSubRecord(reader, tag));
     } else {
         scanner.pushBack(tag);
         reader.warn(tag.line, u"INSERT attributes without SEQEND: they end here");

@@ -3,11 +3,13 @@
 #include "host/core/dxf/EntitySection.h"
 
 #include "host/core/db/BlockReference.h"
+#include "host/core/db/Shape.h"
 #include "host/core/dxf/EntityParser.h"
 #include "host/core/dxf/RecordReader.h"
 #include "host/core/dxf/SourceText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,9 +18,13 @@
 namespace dxf {
 namespace {
 
-// Below this a section is not worth the threads; above it each thread gets at least this much.
+// Below this a section is not worth the threads; above it each chunk has at least this much.
 constexpr std::size_t kMinChunkBytes = std::size_t{4} << 20;
 constexpr unsigned kMaxThreads = 16;
+// Chunks per thread, taken in turn by whichever thread is free: chunks of one size take
+// different times (records differ, a thread's core is shared), and with one chunk each the
+// threads ended up to a third of the parse apart.
+constexpr std::size_t kChunksPerThread = 4;
 // A chunk's window: small enough to stay in a core's cache while it is parsed, large enough
 // that a record seldom has to be read again after a refill.
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
@@ -139,6 +145,17 @@ std::size_t findRecordStart(SourceWindow& window, std::size_t from) {
     }
 }
 
+// The extents of an entity whose curve is all its geometry, as the database measures those
+// of a model-space entity (db::ModelExtents); the others it measures itself.
+void measureExtents(StagedEntity& staged) {
+    const AcDbEntity* entity = staged.entity.get();
+    if (staged.paperSpace || entity == nullptr || entity->shape().isEmpty()) {
+        return;
+    }
+    AcDbExtents extents;
+    staged.extents = entity->getGeomExtents(extents) == Acad::eOk ? extents.box() : ge::Box3d();
+}
+
 // Parses records from at (a record start, on relative line `line`) in the window; false when
 // the scanner starved, with the record to read again in at and line.
 bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chunk, NamePool& names,
@@ -195,6 +212,7 @@ bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chun
             staged.textStyle = names.intern(staged.textStyle);
             staged.block = names.intern(staged.block);
             keepInsertRecord(staged, scanner.text());
+            measureExtents(staged);
             result.entities.back().push_back(std::move(staged));
         }
         if (scanner.failed()) {
@@ -229,13 +247,14 @@ void growThreadHeap(std::size_t bytes) {
     }
 }
 
-void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chunk) {
-    // More than a contour map's entities take (their vertex arrays and objects come to about
-    // half of their text); untouched, the rest costs no memory. A thread's heap holds at most
-    // 64 MiB.
-    const std::size_t end = std::min(chunk.end, source.size());
-    const std::size_t text = end > chunk.begin ? end - chunk.begin : 0;
+// Grows the calling thread's heap for parsing `text` bytes of entities: more than a contour
+// map's entities take (their vertex arrays and objects come to about half of their text);
+// untouched, the rest costs no memory. A thread's heap holds at most 64 MiB.
+void growHeapFor(std::size_t text) {
     growThreadHeap(std::min(text, std::size_t{48} << 20) * 3 / 4);
+}
+
+void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chunk) {
     SourceWindow window(source, kWindowBytes);
     std::size_t at = chunk.findStart ? findRecordStart(window, chunk.begin) : chunk.begin;
     chunk.first = at;
@@ -265,6 +284,7 @@ EntitySectionResult parseOneThread(const DxfSource& source, std::size_t begin,
                                    std::size_t firstLine, const ReadContext& context) {
     Chunk chunk;
     chunk.begin = begin;
+    growHeapFor(source.size() > begin ? source.size() - begin : 0);
     parseChunk(source, context, chunk);
     shiftLines(chunk.result, firstLine);
     return std::move(chunk.result);
@@ -287,9 +307,9 @@ EntitySectionResult readEntitySection(const DxfSource& source, std::size_t begin
     }
     threads = std::min(threads, kMaxThreads);
     const std::size_t bytes = source.size() > begin ? source.size() - begin : 0;
-    const std::size_t count =
-        std::min<std::size_t>(threads, std::max<std::size_t>(1, bytes / kMinChunkBytes));
-    if (count <= 1) {
+    const std::size_t count = std::min<std::size_t>(
+        threads * kChunksPerThread, std::max<std::size_t>(1, bytes / kMinChunkBytes));
+    if (count <= 1 || threads <= 1) {
         return parseOneThread(source, begin, firstLine, context);
     }
 
@@ -301,11 +321,21 @@ EntitySectionResult readEntitySection(const DxfSource& source, std::size_t begin
         chunks[i].findStart = i > 0;
     }
     {
+        // Each thread takes the next chunk not yet taken, in file order, until none is left.
+        std::atomic<std::size_t> next{0};
+        const std::size_t threadCount = std::min<std::size_t>(threads, count);
+        const auto work = [&] {
+            // Once per thread, for its share: each growth takes the memory-map lock.
+            growHeapFor(bytes / threadCount);
+            for (std::size_t i = next++; i < count; i = next++) {
+                parseChunk(source, context, chunks[i]);
+            }
+        };
         std::vector<std::thread> workers;
-        for (std::size_t i = 1; i < count; ++i) {
-            workers.emplace_back([&, i] { parseChunk(source, context, chunks[i]); });
+        for (std::size_t i = 1; i < threadCount; ++i) {
+            workers.emplace_back(work);
         }
-        parseChunk(source, context, chunks[0]);
+        work();
         for (std::thread& w : workers) {
             w.join();
         }

@@ -8,6 +8,7 @@
 #include "host/core/db/KeptObject.h"
 #include "host/core/dxf/NamePool.h"
 #include "host/core/dxf/TagScanner.h"
+#include "host/core/ge/Box.h"
 
 #include <cstddef>
 #include <memory>
@@ -40,9 +41,13 @@ struct StagedEntity {
     std::size_t end = 0;
     // A typed INSERT's record as read, for keeping it so when its block does not exist.
     std::string recordText;
-    // An INSERT's attributes and SEQEND, added when the block reference is resolved.
+    // An INSERT's attributes and SEQEND, added when the block reference is resolved (the SEQEND
+    // by pointer: a contour map stages tens of thousands of entities without one).
     std::vector<db::SubRecord> attributes;
-    std::optional<db::SubRecord> seqEnd;
+    std::unique_ptr<db::SubRecord> seqEnd;
+    // The extents of an entity whose curve is all its geometry, measured on the reader's thread
+    // while its vertices are at hand (the database keeps them for model space).
+    std::optional<ge::Box3d> extents;
 };
 
 // A record of a typed table (LAYER, LTYPE, STYLE, BLOCK_RECORD) or of a kept one.
