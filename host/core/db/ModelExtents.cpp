@@ -14,6 +14,9 @@ namespace db {
 
 namespace {
 
+// How far ahead of the entity measured the next ones are brought into the cache.
+constexpr std::size_t kAhead = 32;
+
 // The entity's extents now (an empty box for none), kept in the stub when they are its curve's.
 ge::Box3d measure(ObjectStub& stub, const AcDbEntity& entity, bool keep) {
     AcDbExtents extents;
@@ -52,8 +55,17 @@ const ge::Box3d& ModelExtents::current(const AcDbBlockTableRecord* modelSpace, b
     }
     box_ = ge::Box3d();
     if (modelSpace != nullptr) {
-        for (const AcDbObjectId id : modelSpace->entityIds()) {
-            ObjectStub* stub = id.stub();
+        const std::vector<AcDbObjectId>& ids = modelSpace->entityIds();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            // The entities lie all over memory (a reader's threads made them): those a few ahead
+            // are brought into the cache while this one is measured.
+            if (i + kAhead < ids.size()) {
+                const char* ahead =
+                    reinterpret_cast<const char*>(ids[i + kAhead].stub()->object.get());
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            ObjectStub* stub = ids[i].stub();
             const auto* entity = AcDbEntity::cast(stub->object.get());
             if (entity == nullptr || stub->erased || !isShown(*entity)) {
                 continue;
