@@ -219,7 +219,13 @@ void Builder::planHandles(StagedDrawing& drawing) {
             takeEntityHandles(e);
         }
     }
-    forEachStaged(drawing.entities, [this](StagedEntity& e) { takeEntityHandles(e); });
+    for (EntityRun& run : drawing.entities) {
+        for (StagedEntity& e : run) {
+            if (!e.plain) {
+                takeEntityHandles(e);
+            }
+        }
+    }
     db_->setHandseed(AcDbHandle(highest_ + 1));
     // The file's seed too, before anything is made: records the reader adds take handles above
     // every handle the file gave out.
@@ -523,13 +529,15 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
     // ByLayer given here spares the database a lookup by name per entity.
     entity->setLinetype(staged.linetype.empty() ? byLayer_
                                                 : linetypeNamed(staged.linetype, staged.line));
-    if (auto* text = AcDbText::cast(entity); text != nullptr && !staged.textStyle.empty()) {
-        text->setTextStyle(styleNamed(staged.textStyle, staged.line));
-    } else if (auto* mtext = AcDbMText::cast(entity);
-               mtext != nullptr && !staged.textStyle.empty()) {
-        mtext->setTextStyle(styleNamed(staged.textStyle, staged.line));
+    if (!staged.textStyle.empty()) {
+        if (auto* text = AcDbText::cast(entity)) {
+            text->setTextStyle(styleNamed(staged.textStyle, staged.line));
+        } else if (auto* mtext = AcDbMText::cast(entity)) {
+            mtext->setTextStyle(styleNamed(staged.textStyle, staged.line));
+        }
     }
-    if (auto* reference = AcDbBlockReference::cast(entity)) {
+    // A plain entity is known to be none of the kinds below.
+    if (auto* reference = staged.plain ? nullptr : AcDbBlockReference::cast(entity)) {
         const auto it = blocks_.find(staged.block);
         AcDbObjectId block;
         if (it != blocks_.end()) {
@@ -555,7 +563,7 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
             insertions_.push_back({owner, block, staged.line});
         }
     }
-    if (const auto* kept = db::KeptEntity::cast(entity);
+    if (const auto* kept = staged.plain ? nullptr : db::KeptEntity::cast(entity);
         kept != nullptr && kept->dxfName() == u"DIMENSION") {
         ensureDimensionBlock(*kept, staged.line);
         ensureDimensionStyle(*kept, staged.line);

@@ -3,6 +3,9 @@
 #include "host/core/dxf/EntitySection.h"
 
 #include "host/core/db/BlockReference.h"
+#include "host/core/db/KeptEntity.h"
+#include "host/core/db/Polyline2d.h"
+#include "host/core/db/Polyline3d.h"
 #include "host/core/db/Shape.h"
 #include "host/core/dxf/EntityParser.h"
 #include "host/core/dxf/RecordReader.h"
@@ -156,6 +159,14 @@ void measureExtents(StagedEntity& staged) {
     staged.extents = entity->getGeomExtents(extents) == Acad::eOk ? extents.box() : ge::Box3d();
 }
 
+// See StagedEntity::plain.
+bool isPlain(const StagedEntity& staged) {
+    const AcDbEntity* entity = staged.entity.get();
+    return staged.attributes.empty() && staged.seqEnd == nullptr &&
+           AcDbBlockReference::cast(entity) == nullptr && AcDb2dPolyline::cast(entity) == nullptr &&
+           AcDb3dPolyline::cast(entity) == nullptr && db::KeptEntity::cast(entity) == nullptr;
+}
+
 // Parses records from at (a record start, on relative line `line`) in the window; false when
 // the scanner starved, with the record to read again in at and line.
 bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chunk, NamePool& names,
@@ -213,6 +224,7 @@ bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chun
             staged.block = names.intern(staged.block);
             keepInsertRecord(staged, scanner.text());
             measureExtents(staged);
+            staged.plain = isPlain(staged);
             result.entities.back().push_back(std::move(staged));
         }
         if (scanner.failed()) {

@@ -35,6 +35,11 @@ struct StagedEntity {
     RawName textStyle;
     RawName block;
     bool paperSpace = false;
+    // Set on the reader's threads for an entity that is no block reference, heavy polyline or
+    // entity kept as read, and has no records of its own after it (vertices, attributes, a
+    // SEQEND): the build only gives it its handle, layer, linetype and text style, without
+    // asking the entity (which lies in another thread's memory) what it is.
+    bool plain = false;
     std::size_t line = 0;
     // Offsets of the record in the text it was parsed from (its own groups, without followers).
     std::size_t begin = 0;
