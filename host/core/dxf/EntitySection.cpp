@@ -32,6 +32,10 @@ constexpr std::size_t kChunksPerThread = 4;
 // that a record seldom has to be read again after a refill.
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
+// A chunk's entities go in runs of at most this many, each reserved once: a run never grows by
+// copying what it holds (a growing array of a whole chunk's entities was copied a dozen times,
+// each copy in fresh pages).
+constexpr std::size_t kRunEntities = 512;
 
 bool isSectionEnd(std::string_view name) {
     return name == "ENDSEC" || name == "SECTION" || name == "EOF";
@@ -225,6 +229,9 @@ bool parseInWindow(SourceWindow& window, const ReadContext& context, Chunk& chun
             keepInsertRecord(staged, scanner.text());
             measureExtents(staged);
             staged.plain = isPlain(staged);
+            if (result.entities.back().size() == kRunEntities) {
+                result.entities.emplace_back().reserve(kRunEntities);
+            }
             result.entities.back().push_back(std::move(staged));
         }
         if (scanner.failed()) {
@@ -272,7 +279,7 @@ void parseChunk(const DxfSource& source, const ReadContext& context, Chunk& chun
     chunk.first = at;
     std::size_t line = 1;
     NamePool& names = *chunk.result.names.emplace_back(std::make_unique<NamePool>());
-    chunk.result.entities.emplace_back();
+    chunk.result.entities.emplace_back().reserve(kRunEntities);
     while (!parseInWindow(window, context, chunk, names, at, line)) {
     }
 }
