@@ -628,7 +628,8 @@ Acad::ErrorStatus AcDbDatabase::addTableRecord(AcDbSymbolTable& table, AcDbObjec
 }
 
 Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, AcDbObjectId owner,
-                                          AcDbHandle handle, AcDbObjectId* id) {
+                                          AcDbHandle handle, AcDbObjectId* id,
+                                          const ge::Box3d* extents) {
     if (!object) {
         return Acad::eNullObjectPointer;
     }
@@ -666,6 +667,10 @@ Acad::ErrorStatus AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Ac
         journal_->added(*added.stub(), db::Place::block, seed, handseed_);
         if (owner == modelSpaceId()) {
             spatialIndexStale_ = true;
+            if (extents != nullptr) {
+                added.stub()->extentsKnown = true;
+                added.stub()->extents = *extents;
+            }
         }
     } else if (auto* table = AcDbSymbolTable::cast(ownerObject)) {
         const Acad::ErrorStatus status = checkRecord(*table, *object);
@@ -692,15 +697,6 @@ void AcDbDatabase::reserveEntities(AcDbObjectId block, std::size_t count) {
     if (auto* record = peekAs<AcDbBlockTableRecord>(block)) {
         record->entities_.reserve(record->entities_.size() + count);
     }
-}
-
-void AcDbDatabase::keepExtents(AcDbObjectId entity, const ge::Box3d& extents) {
-    db::ObjectStub* stub = entity.stub();
-    if (stub == nullptr || stub->database != this || !inModelSpace(*stub)) {
-        return;
-    }
-    stub->extentsKnown = true;
-    stub->extents = extents;
 }
 
 Acad::ErrorStatus AcDbDatabase::addKeptTable(std::unique_ptr<db::KeptObject> table,

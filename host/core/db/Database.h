@@ -129,15 +129,15 @@ public:
     // a symbol table is added to it (eDuplicateKey for a name in use), an object under a
     // db::KeptObject becomes its child, and an object without an owner goes to the OBJECTS
     // section (objects()). The spatial index is rebuilt in one pass at the next query.
+    // extents, for an entity of model space whose curve is all its geometry, are its extents
+    // as the reader measured them (getGeomExtents): kept as if measured at its close, so that
+    // the first updateExt does not measure the drawing again.
     Acad::ErrorStatus addObject(std::unique_ptr<AcDbObject> object, AcDbObjectId owner,
-                                AcDbHandle handle, AcDbObjectId* id = nullptr);
+                                AcDbHandle handle, AcDbObjectId* id = nullptr,
+                                const ge::Box3d* extents = nullptr);
     // Room for count more entities under the block record, and their handles, before a reader
     // adds them one by one.
     void reserveEntities(AcDbObjectId block, std::size_t count);
-    // The extents of a model-space entity just added whose curve is all its geometry, as the
-    // reader measured them (getGeomExtents, while the entity was its own): kept as if measured
-    // at its close, so that the first updateExt does not measure the drawing again.
-    void keepExtents(AcDbObjectId entity, const ge::Box3d& extents);
     // Adds a table the host does not interpret (VPORT, VIEW, ...), in file order.
     Acad::ErrorStatus addKeptTable(std::unique_ptr<db::KeptObject> table, AcDbHandle handle,
                                    AcDbObjectId* id = nullptr);

@@ -568,11 +568,8 @@ void Builder::addEntity(StagedEntity& staged, AcDbObjectId owner) {
         ensureDimensionBlock(*kept, staged.line);
         ensureDimensionStyle(*kept, staged.line);
     }
-    AcDbObjectId id;
-    if (db_->addObject(std::move(staged.entity), owner, staged.handle, &id) == Acad::eOk &&
-        staged.extents && owner == db_->modelSpaceId()) {
-        db_->keepExtents(id, *staged.extents);
-    }
+    db_->addObject(std::move(staged.entity), owner, staged.handle, nullptr,
+                   staged.extents ? &*staged.extents : nullptr);
 }
 
 // The dimension style a DIMENSION names (3) is added to the DIMSTYLE table when missing, with
