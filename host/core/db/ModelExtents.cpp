@@ -66,6 +66,13 @@ const ge::Box3d& ModelExtents::current(const AcDbBlockTableRecord* modelSpace, b
                 __builtin_prefetch(ahead + 64);
             }
             ObjectStub* stub = ids[i].stub();
+            if (stub->extentsKnown && !stub->writer && stub->object != nullptr) {
+                // A curve measured before (only curves keep a box): no reference, no kind to ask.
+                if (!stub->erased && isShown(static_cast<const AcDbEntity&>(*stub->object))) {
+                    box_.add(stub->extents);
+                }
+                continue;
+            }
             const auto* entity = AcDbEntity::cast(stub->object.get());
             if (entity == nullptr || stub->erased || !isShown(*entity)) {
                 continue;
