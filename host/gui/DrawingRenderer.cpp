@@ -34,7 +34,7 @@ constexpr double kMarginPixels = 4.0;
 // renders to the same pixels everywhere.
 constexpr int kMostThreads = 16;
 constexpr int kLeastBandRows = 64;
-constexpr std::size_t kLeastShare = 256;
+constexpr std::size_t kLeastShare = 32;
 // How far ahead of the entity being opened its stub and its object are asked for.
 constexpr std::size_t kPrefetchStubs = 16;
 constexpr std::size_t kPrefetchObjects = 8;
