@@ -41,31 +41,6 @@ bool planBox(const ge::Box3d& extents, ge::Box2d& box) {
            std::isfinite(box.max.y);
 }
 
-// Frees the objects of a large drawing on several threads: millions of heap blocks, most of
-// them long out of the caches, take one thread tens of milliseconds at every close and exit.
-// The stubs stay for the members that go after.
-void releaseObjects(std::vector<std::unique_ptr<db::ObjectStub>>& stubs) {
-    constexpr std::size_t kMinPerThread = 8192;
-    constexpr std::size_t kMaxThreads = 8;
-    const std::size_t threads =
-        std::min({kMaxThreads, std::size_t{std::max(1U, std::thread::hardware_concurrency())},
-                  stubs.size() / kMinPerThread});
-    if (threads < 2) {
-        return;
-    }
-    const auto release = [&stubs, threads](std::size_t slice) {
-        const std::size_t end = stubs.size() * (slice + 1) / threads;
-        for (std::size_t i = stubs.size() * slice / threads; i < end; ++i) {
-            stubs[i]->object.reset();
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (std::size_t slice = 1; slice < threads; ++slice) {
-        workers.emplace_back(release, slice);
-    }
-    release(0);
-}
-
 } // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
@@ -90,7 +65,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
 }
 
 AcDbDatabase::~AcDbDatabase() {
-    releaseObjects(stubs_);
+    stubs_.releaseObjects();
 }
 
 AcDbDatabase::StubBlocks::~StubBlocks() {
@@ -100,6 +75,35 @@ AcDbDatabase::StubBlocks::~StubBlocks() {
             blocks_[block][i].object.reset();
         }
     }
+}
+
+std::size_t AcDbDatabase::StubBlocks::size() const {
+    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kStubsPerBlock + usedInLast_;
+}
+
+// Millions of heap blocks, most of them long out of the caches, take one thread tens of
+// milliseconds at every close and exit.
+void AcDbDatabase::StubBlocks::releaseObjects() {
+    constexpr std::size_t kMinPerThread = 8192;
+    constexpr std::size_t kMaxThreads = 8;
+    const std::size_t count = size();
+    const std::size_t threads =
+        std::min({kMaxThreads, std::size_t{std::max(1U, std::thread::hardware_concurrency())},
+                  count / kMinPerThread});
+    if (threads < 2) {
+        return;
+    }
+    const auto release = [this, count, threads](std::size_t slice) {
+        const std::size_t end = count * (slice + 1) / threads;
+        for (std::size_t i = count * slice / threads; i < end; ++i) {
+            blocks_[i / kStubsPerBlock][i % kStubsPerBlock].object.reset();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (std::size_t slice = 1; slice < threads; ++slice) {
+        workers.emplace_back(release, slice);
+    }
+    release(0);
 }
 
 db::ObjectStub& AcDbDatabase::StubBlocks::add() {

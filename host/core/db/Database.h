@@ -237,6 +237,10 @@ private:
         StubBlocks& operator=(const StubBlocks&) = delete;
         ~StubBlocks();
         db::ObjectStub& add();
+        std::size_t size() const;
+        // Frees the objects of a large drawing on several threads (those of a small one go
+        // with the blocks); the stubs stay for the members that go after.
+        void releaseObjects();
 
     private:
         static constexpr std::size_t kStubsPerBlock = 512;
