@@ -1,4 +1,4 @@
-// db::RegionRuns: the runs of pieces that the last crossing selection found near its region,
+// db::RegionRuns: the pieces of chains that the last crossing selection found near its region,
 // kept for the intersections with the selected chains that follow it.
 #pragma once
 
@@ -20,9 +20,11 @@ namespace db {
 // lies within that tolerance of the region, so in one of those runs: the intersection needs
 // to look at them alone, and the chain's own piece index is neither built nor walked.
 //
-// The selection records the runs whose boxes come within twice the tolerance of the region,
-// and a segment counts as lying in the region when both its ends lie within the tolerance of
-// it (covers): what rounding takes from one test the margin of the other gives back.
+// The selection records, of the runs whose boxes come within twice the tolerance of the
+// region, the pieces that no axis separates from the region by more than that (in ranges of
+// consecutive pieces), and a segment counts as lying in the region when both its ends lie
+// within the tolerance of it (covers): what rounding takes from one test the margin of the
+// other gives back.
 //
 // The database forgets everything at every write open (a chain that changes may leave its
 // runs) and the next selection starts over.
@@ -32,7 +34,7 @@ public:
 
     // Forgets everything.
     void clear();
-    // Records the runs of a chain, in chain order, that may hold its pieces near the region.
+    // Records the ranges of pieces of a chain, in chain order, that may come near the region.
     void add(AcDbObjectId entity, std::span<const ge::PieceRange> runs);
     // Ends a recording: the runs added since clear() are those of the convex region of which
     // covers(p) tells whether p lies within the tolerance.

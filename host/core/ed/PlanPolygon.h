@@ -6,6 +6,7 @@
 #include "host/core/ge/Point2d.h"
 #include "host/core/ge/SegmentKernels.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // the first test of pieceMeets on a straight piece, inline for the loops over many pieces
     // (false for other polygons).
     bool beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    // Whether a straight piece from a to b may come within twice the tolerance of the region:
+    // false only when x, y or (for a convex polygon) an edge's normal separates them by more.
+    // Every piece that lies that near passes: what an intersection within the tolerance of a
+    // segment lying in the region may need.
+    bool mayComeNear(const AcGePoint2d& a, const AcGePoint2d& b) const;
     // A straight or bulge piece; a bulge arc is tested against the boundary.
     bool pieceMeets(const ge::Piece2d& piece) const;
 
@@ -104,6 +110,27 @@ inline bool PlanPolygon::beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b
         }
     }
     return false;
+}
+
+inline bool PlanPolygon::mayComeNear(const AcGePoint2d& a, const AcGePoint2d& b) const {
+    // The box is grown by the tolerance already.
+    constexpr double kMargin = ge::kernel::kTol;
+    if (std::max(a.x, b.x) < box_.min.x - kMargin || std::min(a.x, b.x) > box_.max.x + kMargin ||
+        std::max(a.y, b.y) < box_.min.y - kMargin || std::min(a.y, b.y) > box_.max.y + kMargin) {
+        return false;
+    }
+    const AcGePoint2d& origin = corners_[0];
+    const double ax = a.x - origin.x;
+    const double ay = a.y - origin.y;
+    const double bx = b.x - origin.x;
+    const double by = b.y - origin.y;
+    for (const HalfPlane& h : halfPlanes_) {
+        if (h.nx * ax + h.ny * ay - h.offset > 2.0 * ge::kernel::kTol &&
+            h.nx * bx + h.ny * by - h.offset > 2.0 * ge::kernel::kTol) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace ed

@@ -68,6 +68,7 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     kept.clear();
     RegionSearch search;
     std::vector<ge::PieceRange> runs;
+    std::vector<ge::PieceRange> near;
     std::size_t prefetched = 0;
     for (std::size_t i = 0; i < hits.size();) {
         for (; prefetched < std::min(hits.size(), i + kPrefetchHits); ++prefetched) {
@@ -82,10 +83,12 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, region, search, runs)) {
+        if (isDrawn(*entity, search.layers) &&
+            entityMeetsRegion(*entity, region, search, runs, near)) {
             selected.push_back(id);
-            if (region.isConvex() && !runs.front().isEmpty()) {
-                kept.add(id, runs);
+            // The intersections look only at the pieces that may come near the region.
+            if (region.isConvex()) {
+                kept.add(id, near);
             }
         }
         entity->close();
