@@ -27,7 +27,8 @@ namespace db {
 // other gives back.
 //
 // The database forgets everything at every write open (a chain that changes may leave its
-// runs) and the next selection starts over.
+// runs) and the next selection starts over. Like the selection that fills it, it serves one
+// thread at a time: find keeps the answer for the last segment it was asked about.
 class RegionRuns {
 public:
     using Covers = std::function<bool(const AcGePoint2d&)>;
@@ -52,7 +53,15 @@ private:
         std::uint32_t count = 0;
     };
 
+    // Whether the segment asked about last lies in the region: the engine asks for each chain
+    // its selection found, with the same segment.
+    bool coversSegment(const AcGePoint2d& a, const AcGePoint2d& b) const;
+
     Covers covers_;
+    mutable bool lastKnown_ = false;
+    mutable AcGePoint2d lastA_;
+    mutable AcGePoint2d lastB_;
+    mutable bool lastCovered_ = false;
     std::vector<ge::PieceRange> runs_;
     std::vector<Entity> entities_; // sorted by id once the region is set
 };
