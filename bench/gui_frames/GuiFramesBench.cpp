@@ -1,7 +1,7 @@
 // Frame times of the drawing view: the host's window built on Qt's offscreen platform over one
 // drawing, and the view repainted as the user sees it change. Each frame is timed from the
 // change to the end of the paint; the median and the slowest of the runs are reported, in ms.
-// A render runs on up to 8 threads (gui::renderDrawing), so its times depend on the free cores.
+// A render runs on up to 16 threads (gui::renderDrawing), so its times depend on the free cores.
 //   bench_gui_frames FILE [--runs N] [--size WxH]
 // Frames:
 //   extents     zoom to the extents, rendered anew (every entity is a candidate)

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         guiOptions.viewSize =
             QSize(ed::Viewport::kHeadlessScreenWidth, ed::Viewport::kHeadlessScreenHeight);
         guiOptions.alsoPrintTo = &standardOutput;
+        guiOptions.renderOnlyForPictures = true;
     }
     gui::GuiHost gui(app, guiOptions);
     automation::UiCommands uiCommands([&app](std::u16string_view text) { app.print(text); });

@@ -32,9 +32,9 @@ constexpr double kMarginPixels = 4.0;
 // painter more in pieces of strokes met twice than their threads save. The shares and bands
 // follow from the drawing and the screen alone, not from the processors, so that a view
 // renders to the same pixels everywhere.
-constexpr int kMostThreads = 8;
+constexpr int kMostThreads = 16;
 constexpr int kLeastBandRows = 64;
-constexpr std::size_t kLeastShare = 256;
+constexpr std::size_t kLeastShare = 32;
 // How far ahead of the entity being opened its stub and its object are asked for.
 constexpr std::size_t kPrefetchStubs = 16;
 constexpr std::size_t kPrefetchObjects = 8;

@@ -106,8 +106,19 @@ void DrawingWidget::renderImage() {
     ++renders_;
 }
 
+void DrawingWidget::setRenderOnlyForPictures(bool on) {
+    renderOnlyForPictures_ = on;
+    update();
+}
+
+void DrawingWidget::renderForPicture() {
+    if (!imageIsCurrent()) {
+        renderImage();
+    }
+}
+
 void DrawingWidget::paintEvent(QPaintEvent* /*event*/) {
-    if (!imageIsCurrent() && !settle_.isActive()) {
+    if (!imageIsCurrent() && !settle_.isActive() && !renderOnlyForPictures_) {
         renderImage();
     }
     QPainter painter(this);

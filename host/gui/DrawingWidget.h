@@ -74,6 +74,11 @@ public:
     const QImage& drawingImage() const { return image_; }
     // How often the drawing was rendered (tests and the benchmark see the cache work).
     int renderCount() const { return renders_; }
+    // Off: a paint renders the drawing when its image is out of date. On: a paint shows the
+    // background (and what lies over the drawing) until renderForPicture is called.
+    void setRenderOnlyForPictures(bool on);
+    // The image brought up to date now, for a picture of the widget taken next.
+    void renderForPicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,6 +109,7 @@ private:
     ed::Viewport imageViewport_;
     std::vector<AcDbObjectId> imageHighlighted_;
     bool imageValid_ = false;
+    bool renderOnlyForPictures_ = false;
     int renders_ = 0;
     QTimer settle_; // runs while the user zooms or pans
     std::optional<QPointF> cursor_;

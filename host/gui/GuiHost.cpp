@@ -72,6 +72,7 @@ GuiHost::GuiHost(ap::Application& app, const GuiOptions& options)
     if (options.qtDialogs) {
         installedDialogs_.emplace(qtDialogs_);
     }
+    window_->view().setRenderOnlyForPictures(options.renderOnlyForPictures);
     if (options.viewSize) {
         window_->view().setFixedSize(*options.viewSize);
     }

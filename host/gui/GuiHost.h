@@ -36,6 +36,9 @@ struct GuiOptions {
     std::optional<QSize> viewSize;
     // Everything the command line shows is also written here (scripts: standard output).
     ed::CommandLineSink* alsoPrintTo = nullptr;
+    // The drawing view renders only for a picture of the window (scripts: nobody looks at
+    // the screen, and a large map's frame costs more than opening it).
+    bool renderOnlyForPictures = false;
 };
 
 // One at a time, made after the application and destroyed before it (it borrows the

@@ -171,6 +171,7 @@ void windowoutCommand(GuiHost& gui) {
         return;
     }
     QCoreApplication::processEvents();
+    gui.view().renderForPicture();
     const QImage picture = gui.window().grab().toImage();
     const QString path = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
     if (const std::optional<QString> failure = savePng(picture, path)) {

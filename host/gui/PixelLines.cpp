@@ -70,17 +70,16 @@ struct Walk {
         const int dy = toY > y ? toY - y : y - toY;
         const int sx = toX > x ? 1 : -1;
         const int sy = toY > y ? 1 : -1;
+        // The steps without branches: on a slant either choice is as likely as the other, and
+        // a mispredicted branch costs more than the step.
         int err = dx - dy;
         while (x != toX || y != toY) {
             const int e2 = 2 * err;
-            if (e2 > -dy) {
-                err -= dy;
-                x += sx;
-            }
-            if (e2 < dx) {
-                err += dx;
-                y += sy;
-            }
+            const int alongX = e2 > -dy ? 1 : 0;
+            const int alongY = e2 < dx ? 1 : 0;
+            err += alongY * dx - alongX * dy;
+            x += alongX * sx;
+            y += alongY * sy;
             pixels.set(x, y);
         }
     }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -38,6 +39,31 @@ bool planBox(const ge::Box3d& extents, ge::Box2d& box) {
     box = extents.plan();
     return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
            std::isfinite(box.max.y);
+}
+
+// Frees the objects of a large drawing on several threads: millions of heap blocks, most of
+// them long out of the caches, take one thread tens of milliseconds at every close and exit.
+// The stubs stay for the members that go after.
+void releaseObjects(std::vector<std::unique_ptr<db::ObjectStub>>& stubs) {
+    constexpr std::size_t kMinPerThread = 8192;
+    constexpr std::size_t kMaxThreads = 8;
+    const std::size_t threads =
+        std::min({kMaxThreads, std::size_t{std::max(1U, std::thread::hardware_concurrency())},
+                  stubs.size() / kMinPerThread});
+    if (threads < 2) {
+        return;
+    }
+    const auto release = [&stubs, threads](std::size_t slice) {
+        const std::size_t end = stubs.size() * (slice + 1) / threads;
+        for (std::size_t i = stubs.size() * slice / threads; i < end; ++i) {
+            stubs[i]->object.reset();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (std::size_t slice = 1; slice < threads; ++slice) {
+        workers.emplace_back(release, slice);
+    }
+    release(0);
 }
 
 } // namespace
@@ -63,7 +89,9 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing)
     }
 }
 
-AcDbDatabase::~AcDbDatabase() = default;
+AcDbDatabase::~AcDbDatabase() {
+    releaseObjects(stubs_);
+}
 
 void AcDbDatabase::buildDefaultDrawing() {
     AcDbObjectId id;

@@ -8,16 +8,42 @@ namespace ge {
 
 namespace {
 
-// The squared distance of p to the segment from a to b.
-double squaredDistance(const AcGePoint2d& p, const AcGePoint2d& a, const AcGePoint2d& b) {
+// The farthest of points (first, last) from the segment between points first and last (first
+// when there is none between), and whether it lies farther than the squared tolerance. The
+// squared distances are ranked times the segment's squared length, without a division for each
+// point; a segment of no length ranks them as they are.
+std::size_t farthestFromChord(std::span<const AcGePoint2d> points, std::size_t first,
+                              std::size_t last, double tol2, bool& beyond) {
+    const AcGePoint2d a = points[first];
+    const AcGePoint2d b = points[last];
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = a.x + t * dx - p.x;
-    const double ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
+    const double scale = len2 > 0.0 ? len2 : 1.0;
+    std::size_t at = first;
+    double farthest = -1.0;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double wx = points[i].x - a.x;
+        const double wy = points[i].y - a.y;
+        const double along = wx * dx + wy * dy;
+        double scaled = 0.0;
+        if (along <= 0.0) {
+            scaled = (wx * wx + wy * wy) * scale; // nearest the start
+        } else if (along >= len2) {
+            const double vx = points[i].x - b.x;
+            const double vy = points[i].y - b.y;
+            scaled = (vx * vx + vy * vy) * scale; // nearest the end
+        } else {
+            const double across = wx * dy - wy * dx;
+            scaled = across * across;
+        }
+        if (scaled > farthest) {
+            farthest = scaled;
+            at = i;
+        }
+    }
+    beyond = farthest > tol2 * scale;
+    return at;
 }
 
 } // namespace
@@ -38,16 +64,9 @@ void simplify(std::span<const AcGePoint2d> points, double tol, std::vector<std::
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
-        double farthest = -1.0;
-        std::size_t at = first;
-        for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = squaredDistance(points[i], points[first], points[last]);
-            if (d > farthest) {
-                farthest = d;
-                at = i;
-            }
-        }
-        if (farthest > tol2) {
+        bool beyond = false;
+        const std::size_t at = farthestFromChord(points, first, last, tol2, beyond);
+        if (beyond) {
             keep[at] = true;
             spans.emplace_back(first, at);
             spans.emplace_back(at, last);

@@ -1,6 +1,6 @@
 // The world-pixel map as the user moves the view: the wheel zooms about the cursor, the middle
 // button drags the drawing along (the last image reused until the button is released), and the
-// zooms to the extents and to a picked window.
+// zooms to the extents and to a picked window; a view that renders only for pictures.
 #include "ViewFixture.h"
 #include "host/core/ap/DrawingFiles.h"
 #include "host/core/ap/Zoom.h"
@@ -143,6 +143,26 @@ TEST_F(NavigationTest, WhileTheWheelTurnsTheLastImageIsScaledAndRenderedOnceItRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return view().renderCount() > renders; }, 2000));
     EXPECT_EQ(view().renderCount(), renders + 1);
     EXPECT_EQ(view().drawingImage().pixel(end), during.pixel(end));
+}
+
+TEST_F(NavigationTest, AViewThatRendersOnlyForPicturesShowsTheDrawingOnceAPictureIsAsked) {
+    view().setRenderOnlyForPictures(true);
+    line({-100, 0, 0}, {100, 0, 0});
+    showWindow(0, 0, 320, 240);
+    const int renders = view().renderCount();
+    view().repaint();
+    EXPECT_EQ(view().renderCount(), renders);
+    EXPECT_TRUE(drawnBounds(grabView()).isEmpty()) << "the drawing was painted unasked";
+
+    view().renderForPicture();
+    view().renderForPicture();
+    EXPECT_EQ(view().renderCount(), renders + 1) << "an unchanged view renders again";
+    // One pixel per unit about the view's centre: the line spans columns 60 to 260.
+    const QRect drawn = drawnBounds(grabView());
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_NEAR(drawn.left(), 60, 1);
+    EXPECT_NEAR(drawn.right(), 260, 1);
+    EXPECT_NEAR(drawn.center().y(), 120, 1);
 }
 
 TEST_F(NavigationTest, TemporaryVectorsShowUntilTheUserMovesTheView) {
