@@ -70,13 +70,14 @@ bool nearPiecesMeet(const std::vector<Point>& v, std::size_t numPieces,
                     std::vector<ge::PieceRange>& near) {
     bool met = false;
     near.clear();
+    const PlanPolygon::NearTest test(polygon);
     const std::size_t n = v.size();
     for (const ge::PieceRange& run : runs) {
         const std::size_t end = std::min<std::size_t>(run.end, numPieces);
         for (std::size_t i = run.first; i < end; ++i) {
             const AcGePoint2d a = plan(v[i]);
             const AcGePoint2d b = plan(v[i + 1 < n ? i + 1 : 0]);
-            if (!polygon.mayComeNear(a, b)) {
+            if (!test.mayComeNear(a, b)) {
                 continue;
             }
             if (!near.empty() && near.back().end == i) {

@@ -30,7 +30,7 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon);
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
                  std::span<const ge::PieceRange> runs);
 // The same, also putting into `near` (cleared first) the pieces of `runs` that may come within
-// twice the tolerance of the region (PlanPolygon::mayComeNear), in chain order, consecutive
+// twice the tolerance of the region (PlanPolygon::NearTest), in chain order, consecutive
 // pieces as one range: what an intersection with a segment lying in the region needs to look
 // at. Every piece of the runs is looked at, not only those up to the first that meets. For a
 // chain with bulge pieces, the runs themselves.
