@@ -1,4 +1,4 @@
-// db::RegionRuns: the runs of pieces that the last crossing selection found near its region,
+// db::RegionRuns: the pieces of chains that the last crossing selection found near its region,
 // kept for the intersections with the selected chains that follow it.
 #pragma once
 
@@ -20,19 +20,22 @@ namespace db {
 // lies within that tolerance of the region, so in one of those runs: the intersection needs
 // to look at them alone, and the chain's own piece index is neither built nor walked.
 //
-// The selection records the runs whose boxes come within twice the tolerance of the region,
-// and a segment counts as lying in the region when both its ends lie within the tolerance of
-// it (covers): what rounding takes from one test the margin of the other gives back.
+// The selection records, of the runs whose boxes come within twice the tolerance of the
+// region, the pieces that no axis separates from the region by more than that (in ranges of
+// consecutive pieces), and a segment counts as lying in the region when both its ends lie
+// within the tolerance of it (covers): what rounding takes from one test the margin of the
+// other gives back.
 //
 // The database forgets everything at every write open (a chain that changes may leave its
-// runs) and the next selection starts over.
+// runs) and the next selection starts over. Like the selection that fills it, it serves one
+// thread at a time: find keeps the answer for the last segment it was asked about.
 class RegionRuns {
 public:
     using Covers = std::function<bool(const AcGePoint2d&)>;
 
     // Forgets everything.
     void clear();
-    // Records the runs of a chain, in chain order, that may hold its pieces near the region.
+    // Records the ranges of pieces of a chain, in chain order, that may come near the region.
     void add(AcDbObjectId entity, std::span<const ge::PieceRange> runs);
     // Ends a recording: the runs added since clear() are those of the convex region of which
     // covers(p) tells whether p lies within the tolerance.
@@ -50,7 +53,15 @@ private:
         std::uint32_t count = 0;
     };
 
+    // Whether the segment asked about last lies in the region: the engine asks for each chain
+    // its selection found, with the same segment.
+    bool coversSegment(const AcGePoint2d& a, const AcGePoint2d& b) const;
+
     Covers covers_;
+    mutable bool lastKnown_ = false;
+    mutable AcGePoint2d lastA_;
+    mutable AcGePoint2d lastB_;
+    mutable bool lastCovered_ = false;
     std::vector<ge::PieceRange> runs_;
     std::vector<Entity> entities_; // sorted by id once the region is set
 };

@@ -35,6 +35,8 @@ struct Target {
     // The stub's drawing order (fixed at its creation), here so that putting what a query finds
     // in drawing order reads no stub: a window over the whole map finds every one of them.
     std::uint64_t order = 0;
+    // Where the run's first vertex was when the entry was made (SpatialHit).
+    const void* verticesHint = nullptr;
 
     bool operator==(const Target&) const = default;
 };
@@ -70,8 +72,8 @@ bool inDrawingOrder(const Entry& a, const Entry& b) {
 
 // The plan boxes of the runs of pieces [first, last) of a chain, by the box of each piece.
 template <class PieceBox>
-void addRuns(ObjectStub* stub, std::size_t numPieces, PieceBox&& pieceBox,
-             std::vector<Entry>& out) {
+void addRuns(ObjectStub* stub, const AcGePoint2d* vertices, std::size_t numPieces,
+             PieceBox&& pieceBox, std::vector<Entry>& out) {
     for (std::size_t first = 0; first < numPieces; first += SpatialIndex::kRunPieces) {
         const std::size_t end = std::min(numPieces, first + SpatialIndex::kRunPieces);
         ge::Box2d box;
@@ -83,7 +85,8 @@ void addRuns(ObjectStub* stub, std::size_t numPieces, PieceBox&& pieceBox,
             out.emplace_back(toBg(box), Target{stub,
                                                {static_cast<std::uint32_t>(first),
                                                 static_cast<std::uint32_t>(end)},
-                                               stub->order});
+                                               stub->order,
+                                               vertices + first});
         }
     }
 }
@@ -119,7 +122,8 @@ void addVertexRuns(ObjectStub* stub, const std::vector<Point>& v, std::size_t nu
             out.emplace_back(toBg(box), Target{stub,
                                                {static_cast<std::uint32_t>(first),
                                                 static_cast<std::uint32_t>(end)},
-                                               stub->order});
+                                               stub->order,
+                                               v.data() + first});
         }
     }
 }
@@ -157,12 +161,24 @@ void appendRuns(ObjectStub& stub, std::vector<Entry>& out) {
             addVertexRuns(&stub, (*c)->vertices(), (*c)->numPieces(), out);
         } else {
             addRuns(
-                &stub, (*c)->numPieces(), [&](std::size_t i) { return (*c)->pieceExtents(i); },
-                out);
+                &stub, (*c)->vertices().data(), (*c)->numPieces(),
+                [&](std::size_t i) { return (*c)->pieceExtents(i); }, out);
         }
     } else if (const auto* c3 = std::get_if<const ge::Chain3d*>(&chain)) {
         addVertexRuns(&stub, (*c3)->vertices(), (*c3)->numPieces(), out);
     }
+}
+
+// The number of runs of the stub's entity (those without a box included), when it is split.
+std::size_t numRuns(const ObjectStub& stub) {
+    const auto chain = longChainOf(stub);
+    std::size_t pieces = 0;
+    if (const auto* c = std::get_if<const ge::Chain2d*>(&chain)) {
+        pieces = (*c)->numPieces();
+    } else if (const auto* c3 = std::get_if<const ge::Chain3d*>(&chain)) {
+        pieces = (*c3)->numPieces();
+    }
+    return (pieces + SpatialIndex::kRunPieces - 1) / SpatialIndex::kRunPieces;
 }
 
 Entry wholeEntry(ObjectStub& stub, const ge::Box2d& box) {
@@ -183,18 +199,30 @@ class RunSlabs {
 public:
     static constexpr std::size_t kSlabs = 8;
 
-    // Replaces the content by values.
-    void build(std::vector<Entry> values) {
+    // Replaces the content by the values of every part. The parts are let go of as their
+    // values move on (a large map's runs take a few hundred megabytes while they are packed).
+    void build(std::vector<std::vector<Entry>> parts) {
         splits_.clear();
         slabs_.assign(1, Rtree());
-        if (values.size() < kLeastSlab * 2) {
+        std::size_t total = 0;
+        for (const std::vector<Entry>& part : parts) {
+            total += part.size();
+        }
+        if (total < kLeastSlab * 2) {
+            std::vector<Entry> values;
+            values.reserve(total);
+            for (const std::vector<Entry>& part : parts) {
+                values.insert(values.end(), part.begin(), part.end());
+            }
             slabs_.front() = Rtree(values);
             return;
         }
         std::vector<double> centres;
-        centres.reserve(values.size());
-        for (const Entry& entry : values) {
-            centres.push_back(centreX(entry.first));
+        centres.reserve(total);
+        for (const std::vector<Entry>& part : parts) {
+            for (const Entry& entry : part) {
+                centres.push_back(centreX(entry.first));
+            }
         }
         for (std::size_t i = 1; i < kSlabs; ++i) {
             const auto at =
@@ -203,17 +231,33 @@ public:
             splits_.push_back(*at);
         }
         std::sort(splits_.begin(), splits_.end());
-        std::vector<std::vector<Entry>> parts(kSlabs);
-        for (Entry& entry : values) {
-            parts[slabOf(entry.first)].push_back(std::move(entry));
+        centres = {};
+        std::vector<std::size_t> counts(kSlabs, 0);
+        for (const std::vector<Entry>& part : parts) {
+            for (const Entry& entry : part) {
+                ++counts[slabOf(entry.first)];
+            }
         }
-        values = {};
+        std::vector<std::vector<Entry>> slabValues(kSlabs);
+        for (std::size_t i = 0; i < kSlabs; ++i) {
+            slabValues[i].reserve(counts[i]);
+        }
+        for (std::vector<Entry>& part : parts) {
+            for (Entry& entry : part) {
+                slabValues[slabOf(entry.first)].push_back(std::move(entry));
+            }
+            part = {};
+        }
         slabs_.resize(kSlabs);
+        const auto pack = [this, &slabValues](std::size_t i) {
+            slabs_[i] = Rtree(slabValues[i]);
+            slabValues[i] = {};
+        };
         std::vector<std::jthread> packers;
         for (std::size_t i = 1; i < kSlabs; ++i) {
-            packers.emplace_back([this, &parts, i] { slabs_[i] = Rtree(parts[i]); });
+            packers.emplace_back(pack, i);
         }
-        slabs_[0] = Rtree(parts[0]);
+        pack(0);
     }
 
     void insert(const Entry& entry) { slabs_[slabOf(entry.first)].insert(entry); }
@@ -254,8 +298,8 @@ private:
 };
 
 // The runs of the split entities among entries, gathered on a few threads (their boxes take a
-// pass over every vertex of the long chains).
-std::vector<Entry> runsOf(const Rtree& entities) {
+// pass over every vertex of the long chains), one part a thread, each reserved to its size.
+std::vector<std::vector<Entry>> runsOf(const Rtree& entities) {
     std::vector<ObjectStub*> split;
     for (const Entry& entry : entities) {
         if (entry.second.pieces == kSplit) {
@@ -264,28 +308,23 @@ std::vector<Entry> runsOf(const Rtree& entities) {
     }
     constexpr std::size_t kThreads = RunSlabs::kSlabs;
     std::vector<std::vector<Entry>> parts(kThreads);
-    {
-        std::vector<std::jthread> gatherers;
-        for (std::size_t t = 0; t < kThreads; ++t) {
-            gatherers.emplace_back([&, t] {
-                for (std::size_t i = split.size() * t / kThreads;
-                     i < split.size() * (t + 1) / kThreads; ++i) {
-                    appendRuns(*split[i], parts[t]);
-                }
-            });
-        }
+    std::vector<std::jthread> gatherers;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        gatherers.emplace_back([&, t] {
+            const std::size_t first = split.size() * t / kThreads;
+            const std::size_t end = split.size() * (t + 1) / kThreads;
+            std::size_t runs = 0;
+            for (std::size_t i = first; i < end; ++i) {
+                runs += numRuns(*split[i]);
+            }
+            parts[t].reserve(runs);
+            for (std::size_t i = first; i < end; ++i) {
+                appendRuns(*split[i], parts[t]);
+            }
+        });
     }
-    std::size_t total = 0;
-    for (const std::vector<Entry>& part : parts) {
-        total += part.size();
-    }
-    std::vector<Entry> runs;
-    runs.reserve(total);
-    for (std::vector<Entry>& part : parts) {
-        runs.insert(runs.end(), part.begin(), part.end());
-        part = {};
-    }
-    return runs;
+    gatherers.clear();
+    return parts;
 }
 
 } // namespace
@@ -375,22 +414,26 @@ void appendInDrawingOrder(const std::vector<Entry>& found, std::vector<AcDbObjec
 
 } // namespace
 
-void prefetch(const SpatialHit& hit) {
-    const auto* entity = AcDbEntity::cast(hit.id.stub()->object.get());
-    if (entity == nullptr) {
-        return;
+namespace {
+
+// Prefetches the lines of [at, at + bytes), by address arithmetic: the hints may be stale.
+void prefetchBytes(const void* at, std::size_t bytes) {
+    constexpr std::uintptr_t kLine = 64;
+    const auto first = reinterpret_cast<std::uintptr_t>(at) & ~(kLine - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+    for (std::uintptr_t line = first; line < end; line += kLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
-    const Shape shape = entity->shape();
-    if (const auto* chain = std::get_if<const ge::Chain2d*>(&shape.curve)) {
-        const std::vector<AcGePoint2d>& v = (*chain)->vertices();
-        if (hit.pieces.first < v.size()) {
-            __builtin_prefetch(v.data() + hit.pieces.first);
-        }
-    } else if (const auto* chain3 = std::get_if<const ge::Chain3d*>(&shape.curve)) {
-        const std::vector<AcGePoint3d>& v = (*chain3)->vertices();
-        if (hit.pieces.first < v.size()) {
-            __builtin_prefetch(v.data() + hit.pieces.first);
-        }
+}
+
+} // namespace
+
+void prefetch(const SpatialHit& hit) {
+    // The run's vertices as 2D points: a 3D chain's run gets its first two thirds.
+    __builtin_prefetch(hit.id.stub());
+    if (hit.verticesHint != nullptr && !hit.pieces.isEmpty()) {
+        prefetchBytes(hit.verticesHint,
+                      (hit.pieces.end - hit.pieces.first + 1) * sizeof(AcGePoint2d));
     }
 }
 
@@ -450,7 +493,7 @@ void SpatialIndex::queryPieces(const ge::Box2d& box,
     out.reserve(out.size() + found.size());
     for (const OrderKey& key : drawingOrderOf(found)) {
         const Target& target = found[key.entry].second;
-        out.push_back({AcDbObjectId(target.stub), target.pieces});
+        out.push_back({AcDbObjectId(target.stub), target.pieces, target.verticesHint});
     }
 }
 

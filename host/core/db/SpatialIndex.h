@@ -16,16 +16,20 @@ namespace db {
 
 struct ObjectStub;
 
-// One entry that a query finds: an entity (pieces empty), or a run of pieces of one.
+// One entry that a query finds: an entity (pieces empty), or a run of pieces of one. The hint
+// is where the run's first vertex was when the entry was made: an address to prefetch, never
+// read (a chain changed since may have moved its vertices).
 struct SpatialHit {
     AcDbObjectId id;
     ge::PieceRange pieces;
+    const void* verticesHint = nullptr;
 };
 
 // Asks the processor for the memory that the hit's test reads first, without waiting for it: the
-// entity's object, and for a run of a chain, the run's first vertices. Opening the hits of a
-// large map one after the other waits for each in turn, where a few hits ahead of the one being
-// tested their loads overlap. The object must be resident (as the objects of hits are).
+// entity's stub, and for a run of a chain, the run's vertices at the hint (no load waits on
+// another). Opening the hits of a large map one after the other waits for each in turn, where a
+// few hits ahead of the one being tested their loads overlap; prefetchObject a few hits later
+// brings the object, whose address is in the stub.
 void prefetch(const SpatialHit& hit);
 // The same for opening entities one after the other by id: prefetchStub for an id some way
 // ahead, prefetchObject (which reads the stub) for one nearer.

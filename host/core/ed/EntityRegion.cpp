@@ -223,4 +223,13 @@ bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, Reg
     return meetsRegion(entity.shape(), polygon, runs);
 }
 
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search,
+                       std::span<const ge::PieceRange> runs, std::vector<ge::PieceRange>& near) {
+    near.clear();
+    if (runs.empty() || runs.front().isEmpty()) {
+        return meetsAt(entity, polygon, search, 0);
+    }
+    return meetsRegion(entity.shape(), polygon, runs, near);
+}
+
 } // namespace ed

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 class AcDbEntity;
 
@@ -74,5 +75,9 @@ bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, Reg
 // is the test above.
 bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search,
                        std::span<const ge::PieceRange> runs);
+// The same, putting into `near` the pieces of the runs that may come near the region (see
+// meetsRegion); left empty for a whole entity.
+bool entityMeetsRegion(const AcDbEntity& entity, const PlanPolygon& polygon, RegionSearch& search,
+                       std::span<const ge::PieceRange> runs, std::vector<ge::PieceRange>& near);
 
 } // namespace ed

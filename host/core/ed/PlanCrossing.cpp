@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -19,6 +20,14 @@ constexpr double kVerticalPlane = 1e-9;
 
 // Flattening tolerance of vertical-plane curves, relative to their size.
 constexpr double kRelativeChordTol = 1e-9;
+
+AcGePoint2d plan(const AcGePoint2d& p) {
+    return p;
+}
+
+AcGePoint2d plan(const AcGePoint3d& p) {
+    return p.convert2d();
+}
 
 bool pieceMeets(const AcGePoint2d& a, const AcGePoint2d& b, const PlanPolygon& polygon) {
     const ge::Box2d& box = polygon.box();
@@ -52,11 +61,48 @@ void forCandidateRuns(std::size_t numPieces, std::span<const ge::PieceRange> run
     }
 }
 
+// The straight pieces of the runs (piece i from v[i] to the next vertex, the last back to v[0]),
+// every one of them: those that may come near the polygon go into near, and are tested until
+// one meets it.
+template <class Point>
+bool nearPiecesMeet(const std::vector<Point>& v, std::size_t numPieces,
+                    std::span<const ge::PieceRange> runs, const PlanPolygon& polygon,
+                    std::vector<ge::PieceRange>& near) {
+    bool met = false;
+    near.clear();
+    const PlanPolygon::NearTest test(polygon);
+    const std::size_t n = v.size();
+    for (const ge::PieceRange& run : runs) {
+        const std::size_t end = std::min<std::size_t>(run.end, numPieces);
+        for (std::size_t i = run.first; i < end; ++i) {
+            const AcGePoint2d a = plan(v[i]);
+            const AcGePoint2d b = plan(v[i + 1 < n ? i + 1 : 0]);
+            if (!test.mayComeNear(a, b)) {
+                continue;
+            }
+            if (!near.empty() && near.back().end == i) {
+                ++near.back().end;
+            } else {
+                near.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
+            }
+            met = met || pieceMeets(a, b, polygon);
+        }
+    }
+    return met;
+}
+
 // The boundary against a world-plane chain (plane coordinates are plan coordinates).
 bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
-                       std::span<const ge::PieceRange> runs, const PlanPolygon& polygon) {
-    bool met = false;
+                       std::span<const ge::PieceRange> runs, const PlanPolygon& polygon,
+                       std::vector<ge::PieceRange>* near) {
     const std::vector<AcGePoint2d>& v = chain.vertices();
+    if (near != nullptr && !runs.empty()) {
+        if (!chain.hasBulges()) {
+            return nearPiecesMeet(v, chain.numPieces(), runs, polygon, *near);
+        }
+        near->assign(runs.begin(), runs.end());
+    }
+    bool met = false;
     const auto testRun = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last && !met; ++i) {
             if (!chain.hasBulges() && i + 1 < v.size()) {
@@ -77,7 +123,11 @@ bool planChainBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
 
 // The boundary against a 3D polyline: its pieces in plan are straight.
 bool chain3dBoundary(const ge::Chain3d& chain, const ge::ChainIndex3d* index,
-                     std::span<const ge::PieceRange> runs, const PlanPolygon& polygon) {
+                     std::span<const ge::PieceRange> runs, const PlanPolygon& polygon,
+                     std::vector<ge::PieceRange>* near) {
+    if (near != nullptr && !runs.empty()) {
+        return nearPiecesMeet(chain.vertices(), chain.numPieces(), runs, polygon, *near);
+    }
     bool met = false;
     const auto testRun = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last && !met; ++i) {
@@ -125,10 +175,13 @@ std::optional<bool> liftedBoundary(const Curve& curve, const AcGeVector3d& norma
 
 bool chain2dBoundary(const ge::Chain2d& chain, const ge::ChainIndex2d* index,
                      std::span<const ge::PieceRange> runs, const PlanPolygon& polygon,
-                     bool& vertical) {
+                     std::vector<ge::PieceRange>* near, bool& vertical) {
     const ge::OcsPlane& plane = chain.plane();
     if (plane.isWorldXY()) {
-        return planChainBoundary(chain, index, runs, polygon);
+        return planChainBoundary(chain, index, runs, polygon, near);
+    }
+    if (near != nullptr) {
+        near->assign(runs.begin(), runs.end());
     }
     std::vector<AcGePoint3d> points;
     for (const ge::kernel::Query2d& edge : polygon.edges()) {
@@ -170,6 +223,8 @@ struct BoundaryTest {
     const PlanPolygon& polygon;
     // The runs of a chain in plan that may meet the polygon; empty when not known.
     std::span<const ge::PieceRange> runs;
+    // Where the pieces of the runs that may come near go, when asked for.
+    std::vector<ge::PieceRange>* near = nullptr;
     // Set when the curve lies in a vertical plane and the exact tests do not apply.
     bool vertical = false;
 
@@ -184,10 +239,11 @@ struct BoundaryTest {
         return curve != nullptr && curve->isValid() && nurbsBoundary(*curve, polygon);
     }
     bool operator()(const ge::Chain2d* chain) {
-        return chain != nullptr && chain2dBoundary(*chain, shape.index2d, runs, polygon, vertical);
+        return chain != nullptr &&
+               chain2dBoundary(*chain, shape.index2d, runs, polygon, near, vertical);
     }
     bool operator()(const ge::Chain3d* chain) {
-        return chain != nullptr && chain3dBoundary(*chain, shape.index3d, runs, polygon);
+        return chain != nullptr && chain3dBoundary(*chain, shape.index3d, runs, polygon, near);
     }
 
     template <class Curve>
@@ -234,14 +290,12 @@ bool flattenedMeets(const db::Shape& shape, const PlanPolygon& polygon) {
     return meetsRegion(points, polygon);
 }
 
-} // namespace
-
-bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
-    return meetsRegion(shape, polygon, {});
-}
-
-bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
-                 std::span<const ge::PieceRange> runs) {
+// The test of meetsRegion, gathering the pieces that may come near when near is given.
+bool meetsRegionNear(const db::Shape& shape, const PlanPolygon& polygon,
+                     std::span<const ge::PieceRange> runs, std::vector<ge::PieceRange>* near) {
+    if (near != nullptr) {
+        near->clear();
+    }
     if (shape.isEmpty() || polygon.isEmpty()) {
         return false;
     }
@@ -251,7 +305,7 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
     if (!runs.empty() && runs.front().isEmpty()) {
         runs = {};
     }
-    BoundaryTest test{shape, polygon, runs};
+    BoundaryTest test{shape, polygon, runs, runs.empty() ? nullptr : near};
     if (std::visit(test, shape.curve)) {
         return true;
     }
@@ -260,6 +314,22 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
     }
     AcGePoint3d point;
     return pointOf(shape, point) && polygon.contains(point.convert2d());
+}
+
+} // namespace
+
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon) {
+    return meetsRegionNear(shape, polygon, {}, nullptr);
+}
+
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
+                 std::span<const ge::PieceRange> runs) {
+    return meetsRegionNear(shape, polygon, runs, nullptr);
+}
+
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
+                 std::span<const ge::PieceRange> runs, std::vector<ge::PieceRange>& near) {
+    return meetsRegionNear(shape, polygon, runs, &near);
 }
 
 bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon) {

@@ -6,6 +6,7 @@
 #include "host/core/ge/Point3d.h"
 
 #include <span>
+#include <vector>
 
 namespace ed {
 
@@ -28,6 +29,13 @@ bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon);
 // empty range (a whole entity), is the test above.
 bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
                  std::span<const ge::PieceRange> runs);
+// The same, also putting into `near` (cleared first) the pieces of `runs` that may come within
+// twice the tolerance of the region (PlanPolygon::NearTest), in chain order, consecutive
+// pieces as one range: what an intersection with a segment lying in the region needs to look
+// at. Every piece of the runs is looked at, not only those up to the first that meets. For a
+// chain with bulge pieces, the runs themselves.
+bool meetsRegion(const db::Shape& shape, const PlanPolygon& polygon,
+                 std::span<const ge::PieceRange> runs, std::vector<ge::PieceRange>& near);
 
 // The same test for a polyline given by its world points (a flattened curve).
 bool meetsRegion(std::span<const AcGePoint3d> polyline, const PlanPolygon& polygon);

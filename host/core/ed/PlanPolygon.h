@@ -6,6 +6,8 @@
 #include "host/core/ge/Point2d.h"
 #include "host/core/ge/SegmentKernels.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
@@ -51,6 +53,11 @@ public:
     // the first test of pieceMeets on a straight piece, inline for the loops over many pieces
     // (false for other polygons).
     bool beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b) const;
+    // Whether a straight piece may come within twice the tolerance of the region: false only
+    // when x, y or (for a convex polygon) an edge's normal separates them by more. Every piece
+    // that lies that near passes: what an intersection within the tolerance of a segment lying
+    // in the region may need.
+    class NearTest;
     // A straight or bulge piece; a bulge arc is tested against the boundary.
     bool pieceMeets(const ge::Piece2d& piece) const;
 
@@ -105,5 +112,56 @@ inline bool PlanPolygon::beyondAnEdge(const AcGePoint2d& a, const AcGePoint2d& b
     }
     return false;
 }
+
+// The polygon's numbers copied out of it, for a loop over many pieces that writes elsewhere as
+// it goes: they stay in registers, where the polygon's own would be read again after every
+// write. Edges past the first kMaxEdges are not tested: a looser test, still passing every
+// piece that comes near.
+class PlanPolygon::NearTest {
+public:
+    static constexpr std::size_t kMaxEdges = 4;
+
+    explicit NearTest(const PlanPolygon& polygon)
+        // The polygon's box is grown by the tolerance already.
+        : minX_(polygon.box_.min.x - ge::kernel::kTol),
+          minY_(polygon.box_.min.y - ge::kernel::kTol),
+          maxX_(polygon.box_.max.x + ge::kernel::kTol),
+          maxY_(polygon.box_.max.y + ge::kernel::kTol),
+          count_(std::min(polygon.halfPlanes_.size(), kMaxEdges)) {
+        if (!polygon.corners_.empty()) {
+            originX_ = polygon.corners_[0].x;
+            originY_ = polygon.corners_[0].y;
+        }
+        std::copy_n(polygon.halfPlanes_.begin(), count_, planes_.begin());
+    }
+
+    bool mayComeNear(const AcGePoint2d& a, const AcGePoint2d& b) const {
+        if (std::max(a.x, b.x) < minX_ || std::min(a.x, b.x) > maxX_ ||
+            std::max(a.y, b.y) < minY_ || std::min(a.y, b.y) > maxY_) {
+            return false;
+        }
+        const double ax = a.x - originX_;
+        const double ay = a.y - originY_;
+        const double bx = b.x - originX_;
+        const double by = b.y - originY_;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const HalfPlane& h = planes_[i];
+            if (h.nx * ax + h.ny * ay - h.offset > kMargin &&
+                h.nx * bx + h.ny * by - h.offset > kMargin) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr double kMargin = 2.0 * ge::kernel::kTol;
+
+    double minX_, minY_, maxX_, maxY_;
+    double originX_ = 0.0;
+    double originY_ = 0.0;
+    std::size_t count_;
+    std::array<HalfPlane, kMaxEdges> planes_{};
+};
 
 } // namespace ed

@@ -21,8 +21,10 @@ namespace {
 // Precision of the pick's bisection, in pixels.
 constexpr double kPickPrecision = 1e-6;
 // How far ahead of the entity under test the crossing selection asks for the memory of the hits
-// (db::prefetch): about as many loads as a core keeps under way.
+// (db::prefetch): about as many loads as a core keeps under way; and for their objects, whose
+// addresses the stubs asked for then hold.
 constexpr std::size_t kPrefetchHits = 8;
+constexpr std::size_t kPrefetchObjects = 4;
 
 PlanPolygon viewRectangle(const Viewport& view) {
     const std::array<AcGePoint2d, 4> corners = view.planCorners();
@@ -68,10 +70,16 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
     kept.clear();
     RegionSearch search;
     std::vector<ge::PieceRange> runs;
+    std::vector<ge::PieceRange> near;
     std::size_t prefetched = 0;
+    std::size_t objectsPrefetched = 0;
     for (std::size_t i = 0; i < hits.size();) {
         for (; prefetched < std::min(hits.size(), i + kPrefetchHits); ++prefetched) {
             db::prefetch(hits[prefetched]);
+        }
+        for (; objectsPrefetched < std::min(hits.size(), i + kPrefetchObjects);
+             ++objectsPrefetched) {
+            db::prefetchObject(hits[objectsPrefetched].id);
         }
         const AcDbObjectId id = hits[i].id;
         runs.clear();
@@ -82,10 +90,12 @@ std::vector<AcDbObjectId> selectCrossing(const AcDbDatabase& database, const Pla
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
             continue;
         }
-        if (isDrawn(*entity, search.layers) && entityMeetsRegion(*entity, region, search, runs)) {
+        if (isDrawn(*entity, search.layers) &&
+            entityMeetsRegion(*entity, region, search, runs, near)) {
             selected.push_back(id);
-            if (region.isConvex() && !runs.front().isEmpty()) {
-                kept.add(id, runs);
+            // The intersections look only at the pieces that may come near the region.
+            if (region.isConvex()) {
+                kept.add(id, near);
             }
         }
         entity->close();

@@ -2,6 +2,7 @@
 // the current view, on layers that are shown.
 #include "EdFixture.h"
 #include "host/core/db/RegionRuns.h"
+#include "host/core/db/Shape.h"
 #include "host/core/ed/Selection.h"
 #include "host/core/ge/Intersect.h"
 
@@ -438,7 +439,16 @@ TEST_F(CrossingTest, TheSegmentMeetsASelectedLongChainThroughTheRunsOfItsSelecti
     ASSERT_EQ(select(kSlant), std::vector<AcDbObjectId>{row});
 
     const db::RegionRuns& runs = db.regionRuns();
-    EXPECT_FALSE(runs.find(row, s, e).empty());
+    // Of the runs found, only the pieces that come near the region are kept: the two that meet
+    // at vertex 100, where the segment crosses, and none a run away.
+    std::size_t keptPieces = 0;
+    for (const ge::PieceRange& range : runs.find(row, s, e)) {
+        keptPieces += range.end - range.first;
+        EXPECT_LE(range.first, 100u);
+        EXPECT_GE(range.end, 100u);
+    }
+    EXPECT_GE(keptPieces, 2u);
+    EXPECT_LE(keptPieces, 3u);
     EXPECT_TRUE(runs.find(row, s, {10, 6}).empty()) << "an end outside the polygon";
     const AcDbLine segment(AcGePoint3d(s, 7), AcGePoint3d(e, 7));
     const auto intersect = [&](AcGePoint3dArray& scanned) {
@@ -469,6 +479,65 @@ TEST_F(CrossingTest, TheSegmentMeetsASelectedLongChainThroughTheRunsOfItsSelecti
     points = intersect(scanned);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points, scanned);
+}
+
+// The pieces kept for the intersections are cut down to those near the region; what the
+// segment meets through them is what a scan of every piece finds, where the chain crosses
+// mid-piece, grazes the segment's end within the tolerance, runs along it or is a 3D polyline.
+TEST_F(CrossingTest, TheKeptPiecesGiveTheIntersectionsOfAScanOfEveryPiece) {
+    const AcGePoint2d s(-10, -5);
+    const AcGePoint2d e(10, 5);
+    const AcDbLine segment(AcGePoint3d(s, 0), AcGePoint3d(e, 0));
+    struct Row {
+        const char* name;
+        std::function<AcDbEntity*()> make;
+        std::size_t crossings;
+    };
+    const std::vector<Row> rows = {
+        {"across, mid-piece",
+         [] {
+             return longLine(200, {-19.95, 1}, {19.85, 1});
+         },
+         1},
+        {"grazing the end",
+         [] {
+             return longLine(200, {-9.3, 5 + 5e-9}, {30.5, 5 + 5e-9});
+         },
+         1},
+        // Every vertex on the segment counts.
+        {"along the segment",
+         [] {
+             return longLine(100, {-20, -10}, {0, 0});
+         },
+         51},
+        {"a 3D polyline across",
+         [] {
+             AcGePoint3dArray points;
+             for (int i = 0; i < 100; ++i) {
+                 points.emplace_back(-20 + 0.37 * i, -1.3, 0);
+             }
+             return new AcDb3dPolyline(points);
+         },
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AcDbObjectId id = append(row.make());
+        ASSERT_EQ(select(enginePolygon(s, e)), std::vector<AcDbObjectId>{id});
+        ASSERT_FALSE(db.regionRuns().find(id, s, e).empty());
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForRead), Acad::eOk);
+        AcGePoint3dArray points;
+        EXPECT_EQ(segment.intersectWith(entity, AcDb::kOnBothOperands, points), Acad::eOk);
+        AcGePoint3dArray scanned;
+        db::intersect(segment.segment(), entity->shape(), scanned);
+        entity->close();
+        EXPECT_EQ(points.size(), row.crossings);
+        EXPECT_EQ(points, scanned);
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForWrite), Acad::eOk);
+        entity->erase();
+        entity->close();
+    }
 }
 
 } // namespace
