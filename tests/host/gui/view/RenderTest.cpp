@@ -158,33 +158,13 @@ protected:
 
     // A block of two crossing lines, 200 units high, in the colour of their reference.
     AcDbObjectId crossBlock() {
-        AcApDocument* doc = app_.documents().curDocument();
-        EXPECT_EQ(app_.documents().lockDocument(doc, AcAp::kWrite), Acad::eOk);
-        AcDbObjectId id;
-        AcDbBlockTable* table = nullptr;
-        if (database().getSymbolTable(table, AcDb::kForWrite) == Acad::eOk) {
-            auto* block = new AcDbBlockTableRecord();
-            block->setName(u"CROSS");
-            if (table->add(id, block) == Acad::eOk) {
-                for (const double x : {-20.0, 20.0}) {
-                    AcDbObjectId line;
-                    auto* stroke = new AcDbLine(AcGePoint3d(x, -100, 0), AcGePoint3d(-x, 100, 0));
-                    stroke->setColorIndex(0); // ByBlock
-                    if (block->appendAcDbEntity(line, stroke) == Acad::eOk) {
-                        stroke->close();
-                    } else {
-                        delete stroke;
-                    }
-                }
-                block->close();
-            } else {
-                delete block;
-            }
-            table->close();
+        std::vector<AcDbEntity*> strokes;
+        for (const double x : {-20.0, 20.0}) {
+            auto* stroke = new AcDbLine(AcGePoint3d(x, -100, 0), AcGePoint3d(-x, 100, 0));
+            stroke->setColorIndex(0); // ByBlock
+            strokes.push_back(stroke);
         }
-        app_.documents().unlockDocument(doc);
-        EXPECT_FALSE(id.isNull());
-        return id;
+        return block(u"CROSS", strokes);
     }
 
     // A block of the entities, under the name (the document locked for write meanwhile).
